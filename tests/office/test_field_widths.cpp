@@ -27,6 +27,7 @@
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/textlines.h"
 #include "runtime/units.h"
+#include "support/layoutcheck.h"
 
 #include <QAbstractScrollArea>
 #include <QFontInfo>
@@ -52,11 +53,7 @@ protected:
     void setUpFixture() override
     {
         SaleRoundTest::setUpFixture();
-        for (const char* face : {rt::ui::kDefaultFaceName, "新宋体", "Courier New", "Arial"}) {
-            const QFont font = rt::ui::platformFont(QString::fromUtf8(face), rt::ui::kDefaultTextSize);
-            ASSERT_EQ(QFontInfo(font).family(), font.families().first())
-                << "the font of " << face << " is not installed (scripts/install-deps.sh)";
-        }
+        ASSERT_EQ(testsupport::missingLayoutFont().toStdString(), "");
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
         main->widget()->resize(kScreenWidth, kScreenHeight);
         settle();

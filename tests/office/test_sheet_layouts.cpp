@@ -92,11 +92,7 @@ protected:
     void setUpFixture() override
     {
         SaleRoundTest::setUpFixture();
-        for (const char* face : {rt::ui::kDefaultFaceName, "新宋体", "Courier New", "Arial"}) {
-            const QFont font = rt::ui::platformFont(QString::fromUtf8(face), rt::ui::kDefaultTextSize);
-            ASSERT_EQ(QFontInfo(font).family(), font.families().first())
-                << "the font of " << face << " is not installed (scripts/install-deps.sh)";
-        }
+        ASSERT_EQ(testsupport::missingLayoutFont().toStdString(), "");
         // A city for the code grids (its kind a code list).
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
                             "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));

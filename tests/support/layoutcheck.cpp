@@ -4,6 +4,7 @@
 #include "runtime/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/format.h"
+#include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/edits.h"
@@ -16,6 +17,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -876,6 +878,16 @@ void screenshot(const rt::ui::Visual* window, const QString& fileName)
             break;
         }
     w->grab().save(QDir(folder).filePath(fileName), "PNG");
+}
+
+QString missingLayoutFont()
+{
+    for (const char* face : {rt::ui::kDefaultFaceName, "新宋体", "Courier New", "Arial"}) {
+        const QFont font = rt::ui::platformFont(QString::fromUtf8(face), rt::ui::kDefaultTextSize);
+        if (QFontInfo(font).family() != font.families().first())
+            return QStringLiteral("the font of %1 is not installed (scripts/install-deps.sh)").arg(QString::fromUtf8(face));
+    }
+    return {};
 }
 
 }  // namespace testsupport

@@ -57,6 +57,10 @@ namespace testsupport {
 QStringList layoutFaults(const rt::ui::Visual* window);
 QStringList dataWindowEditorFaults(rt::ui::DataWindow* dw);
 
+// The fonts the layouts name, each installed (a layout measured in a stand-in
+// font proves nothing): "" when they are, else the first missing, named.
+QString missingLayoutFont();
+
 // The documentation's picture of a window: when the environment names a
 // folder in TICKETRY_SCREENSHOTS, the window as drawn (a sheet with its
 // frame and title bar) is saved there as `fileName` (PNG); otherwise
