@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev tzdata qt6-translations-l10n
   libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev sqlite3
-  libsodium-dev libssl-dev
+  libsodium-dev libssl-dev libxcb1-dev
   postgresql locales
   clang lld libclang-rt-14-dev
   xvfb xauth x11-utils openbox fonts-noto-cjk socat poppler-utils time

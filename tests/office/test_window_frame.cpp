@@ -13,10 +13,16 @@
 #include "framework/navbar/qarn_n_cst_wsvr_icontray.h"
 #include "runtime/sysobjects.h"
 #include "runtime/units.h"
+#include "support/wholebox.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -58,8 +64,40 @@ private:
     QWidget* window_;
 };
 
-// The desktop (here: Qt on the desktop's behalf, as a click on the
-// minimise box asks the window manager) minimises the main window, whose
+// The desktop minimises a top-level window as its minimise box does. Under a
+// window manager: the window system's iconify request (WM_CHANGE_STATE,
+// IconicState) sent to the root window, which leaves the window maximised
+// underneath; Qt's own showMinimized() would first ask the window manager to
+// unmaximise it, and a Normal state would be reported between. Offscreen:
+// the platform's minimising, the other states kept.
+void desktopMinimises(QWidget* top)
+{
+    QWindow* handle = top->windowHandle();
+    auto* x11 = testsupport::underWindowManager() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                                   : nullptr;
+    if (!x11 || !x11->connection()) {
+        handle->setWindowStates(handle->windowStates() | Qt::WindowMinimized);
+        return;
+    }
+    xcb_connection_t* c = x11->connection();
+    static const char kName[] = "WM_CHANGE_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    ASSERT_TRUE(atom) << "the window system has no WM_CHANGE_STATE";
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(handle->winId());
+    event.type = atom->atom;
+    event.data.data32[0] = 3;  // IconicState
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+// The desktop minimises the main window (desktopMinimises), whose
 // tray service is on; with no notification area it is not hidden, and
 // nothing brings it back.
 TEST_F(WindowFrame, TheMainWindowMinimisedWithoutANotificationAreaStaysMinimised)
@@ -70,7 +108,7 @@ TEST_F(WindowFrame, TheMainWindowMinimisedWithoutANotificationAreaStaysMinimised
         << "the main window did not open maximised";
     // The desktop's word that it is minimised: the state change it reports.
     StateReports reports(main->widget());
-    main->widget()->windowHandle()->showMinimized();
+    desktopMinimises(main->widget());
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.minimised > 0; }, 10000))
         << "the desktop did not minimise the main window";
     // The program's answer to it (its resize event runs on the next turn
