@@ -318,7 +318,7 @@ TEST_F(CardList, ACardTypedIntoTheListIsSavedWithItsNumberedTelephones)
     // over, here as the focus leaves the list.
     ASSERT_EQ(tab->dw_7->setColumn(QStringLiteral("card_no")), 1);
     ASSERT_TRUE(qobject_cast<QLineEdit*>(testsupport::gridFocus(tab->dw_7)));
-    testsupport::typeText(QStringLiteral("K5"));
+    testsupport::keyClicks(QStringLiteral("K5"));
     EXPECT_EQ(form("card_no"), QString());
     testsupport::gridFocus(tab->dw_3);
     EXPECT_EQ(form("card_no"), QStringLiteral("K5"));

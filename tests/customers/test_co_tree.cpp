@@ -85,8 +85,8 @@ TEST_F(CompanyTree, AChoiceSetsTheCompanyOrTheCardKindAndTheButton)
 
     // The keyboard moves the choice as well: up from the card to K001,
     // up again to its company.
-    QTest::keyClick(w->tv_1->treeWidget(), Qt::Key_Up);
-    QTest::keyClick(w->tv_1->treeWidget(), Qt::Key_Up);
+    testsupport::keyClick(w->tv_1->treeWidget(), Qt::Key_Up);
+    testsupport::keyClick(w->tv_1->treeWidget(), Qt::Key_Up);
     testsupport::settle();
     EXPECT_EQ(w->is_co_no.toString(), QStringLiteral("C001"));
     EXPECT_EQ(w->if_co_card, QStringLiteral("CO"));

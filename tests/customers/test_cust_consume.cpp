@@ -145,7 +145,7 @@ TEST_F(CustConsume, TheButtonFollowsTheChoiceAndTheDates)
     // Nothing chosen yet: a date typed enables the button, a press only
     // empties the grid and disables it.
     testsupport::giveFocus(w->em_e->lineEdit());
-    testsupport::typeKeys(w->em_e->lineEdit(), QStringLiteral("20260309"));
+    testsupport::keyClicks(w->em_e->lineEdit(), QStringLiteral("20260309"));
     EXPECT_EQ(w->em_e->text(), QStringLiteral("2026-03-09"));
     EXPECT_TRUE(w->cb_ok->isEnabled());
     testsupport::click(w->cb_ok);
@@ -156,13 +156,13 @@ TEST_F(CustConsume, TheButtonFollowsTheChoiceAndTheDates)
     // there to the button, Enter on it lists the sales up to the 11th.
     ASSERT_NO_FATAL_FAILURE(chooseCompany(w, QStringLiteral("C001-东方公司")));
     testsupport::giveFocus(w->em_s->lineEdit());
-    testsupport::typeKeys(w->em_s->lineEdit(), QStringLiteral("20260302"));
-    QTest::keyClick(w->em_s->lineEdit(), Qt::Key_Return);
+    testsupport::keyClicks(w->em_s->lineEdit(), QStringLiteral("20260302"));
+    testsupport::keyClick(w->em_s->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(w->em_e->lineEdit()->hasFocus());
-    testsupport::typeKeys(w->em_e->lineEdit(), QStringLiteral("20260311"));
-    QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Return);
+    testsupport::keyClicks(w->em_e->lineEdit(), QStringLiteral("20260311"));
+    testsupport::keyClick(w->em_e->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(w->cb_ok->widget()->hasFocus());
-    QTest::keyClick(w->cb_ok->widget(), Qt::Key_Return);
+    testsupport::keyClick(w->cb_ok->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(columnValues(w->dw_1, QStringLiteral("flow_id")), QStringList({"3", "4", "1", "2", "5", "9"}));
     EXPECT_FALSE(w->cb_ok->isEnabled()) << "pressed: off until a date or a company changes";

@@ -238,7 +238,7 @@ TEST_F(CustomerFinder, OkWithNothingHighlightedSaysSoAndCancelAnswersCancel)
     EXPECT_EQ(answer, QStringLiteral("cancel"));
     // Esc is the cancel button's.
     EXPECT_EQ(find(rt::Value(QStringLiteral("C02")),
-                   [](w_find_co_no* f) { QTest::keyClick(f->dw_1->view()->viewport(), Qt::Key_Escape); }),
+                   [](w_find_co_no* f) { testsupport::keyClick(f->dw_1->view()->viewport(), Qt::Key_Escape); }),
               QStringLiteral("cancel"));
 }
 
@@ -356,8 +356,8 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         u_dw* list = v->tab_1->dw_2;
         // Typing into a field of the form or a cell of the list changes nothing.
         testsupport::mouseClick(form->view()->viewport(), testsupport::gridCell(form, 1, QStringLiteral("co_nm_ch")));
-        testsupport::typeText(QStringLiteral("XYZ"));
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClicks(QStringLiteral("XYZ"));
+        testsupport::keyClick(Qt::Key_Tab);
         EXPECT_EQ(form->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("天津海通国际旅行社"));
         EXPECT_EQ(form->modifiedCount(), 0);
         const std::string formMenu = testsupport::gridMenu(ui, form, 1, QStringLiteral("co_nm_ch"));
@@ -366,8 +366,8 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         v->tab_1->selectTab(2);
         testsupport::settle();
         testsupport::mouseClick(list->view()->viewport(), testsupport::gridCell(list, 1, QStringLiteral("pf_number")));
-        testsupport::typeText(QStringLiteral("999"));
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClicks(QStringLiteral("999"));
+        testsupport::keyClick(Qt::Key_Tab);
         EXPECT_EQ(list->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("65000001"));
         EXPECT_EQ(list->modifiedCount(), 0);
         for (u_dw* dw : {form, list})

@@ -102,7 +102,7 @@ protected:
         QStringList seen{shown(tab, key, number)};
         testsupport::gridFocus(tab->dw_1);
         for (long r = 2; r <= tab->dw_1->rowCount(); ++r) {
-            testsupport::typeKey(Qt::Key_Down);
+            testsupport::keyClick(Qt::Key_Down);
             settle();
             seen << shown(tab, key, number);
         }
@@ -133,8 +133,8 @@ protected:
                 dw->setRow(1);
                 dw->setColumn(column);
                 ASSERT_TRUE(testsupport::gridFocus(dw));
-                testsupport::typeText(QStringLiteral("XY"));
-                testsupport::typeKey(Qt::Key_Tab);
+                testsupport::keyClicks(QStringLiteral("XY"));
+                testsupport::keyClick(Qt::Key_Tab);
                 settle();
                 EXPECT_EQ(dw->getItemString(1, column), before);
             }
@@ -205,7 +205,7 @@ TEST_F(CustomerQueries, TheCardQueryFollowsTheListWithRecordAndTelephones)
     EXPECT_EQ(display(tab->dw_1, 2, QStringLiteral("card_type")), QStringLiteral("GOLD"));
 
     testsupport::gridFocus(tab->dw_1);
-    testsupport::typeKey(Qt::Key_Up);
+    testsupport::keyClick(Qt::Key_Up);
     settle();
     struct {
         u_dw* dw;
@@ -254,7 +254,7 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
     u_tab_cust_co_ask* co = companies->tab_1;
     ASSERT_EQ(shown(co, QStringLiteral("co_no"), QStringLiteral("pf_number")), QStringLiteral("C1|C1|5551,5552"));
     testsupport::gridFocus(co->dw_1);
-    testsupport::typeKey(Qt::Key_Down);
+    testsupport::keyClick(Qt::Key_Down);
     settle();
     const auto expectEmptyCompany = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -278,7 +278,7 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
 
     // Back to C1, then the list filtered by a typed name that no company
     // has: no current row. A name with quotes finds its own company only.
-    testsupport::typeKey(Qt::Key_Up);
+    testsupport::keyClick(Qt::Key_Up);
     settle();
     ASSERT_EQ(shown(co, QStringLiteral("co_no"), QStringLiteral("pf_number")), QStringLiteral("C1|C1|5551,5552"));
     co->dw_1->setFilter(QStringLiteral("co_nm_ch = ")
@@ -296,11 +296,11 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
     // The cards: K1 (deleted) is the first row read.
     u_tab_cust_contacter_ask* card = cards->tab_1;
     testsupport::gridFocus(card->dw_1);
-    testsupport::typeKey(Qt::Key_Down);
+    testsupport::keyClick(Qt::Key_Down);
     settle();
     ASSERT_EQ(shown(card, QStringLiteral("card_no"), QStringLiteral("pf_number")),
               kQuotedCard + "|" + kQuotedCard + "|");
-    testsupport::typeKey(Qt::Key_Up);
+    testsupport::keyClick(Qt::Key_Up);
     settle();
     ASSERT_EQ(card->dw_2->rowCount(), 1);
     EXPECT_TRUE(card->dw_2->getItem(1, QStringLiteral("card_no")).isNull());
@@ -363,7 +363,7 @@ TEST_F(CustomerQueries, ThePagesFillTheTabAtEverySize)
     companies->setSize(4400, 1500);
     settle();
     testsupport::gridFocus(companies->tab_1->dw_1);
-    testsupport::typeKey(Qt::Key_Down);
+    testsupport::keyClick(Qt::Key_Down);
     settle();
     testsupport::screenshot(companies, QStringLiteral("w_ask_co.png"));
 }

@@ -46,8 +46,8 @@ protected:
     {
         ASSERT_EQ(tab->dw_1->setColumn(QStringLiteral("if_competition")), 1);
         ASSERT_TRUE(testsupport::gridFocus(tab->dw_1));
-        testsupport::typeKey(step);
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClick(step);
+        testsupport::keyClick(Qt::Key_Tab);
         testsupport::settle();
     }
     std::vector<u_dw*> seven() const
@@ -78,15 +78,15 @@ TEST_F(CustomerTab, TypedNumbersAreCapitalsAndEnterTwiceOpensTheCompany)
     ASSERT_TRUE(openTab());
     testsupport::giveFocus(tab->sle_co_no->widget());
 
-    testsupport::typeText(QStringLiteral("   "));
+    testsupport::keyClicks(QStringLiteral("   "));
     EXPECT_FALSE(tab->cb_ok->isEnabled());  // blanks are no number
-    testsupport::typeText(QStringLiteral("c1"));
+    testsupport::keyClicks(QStringLiteral("c1"));
     EXPECT_EQ(tab->sle_co_no->text(), QStringLiteral("   C1"));
     EXPECT_TRUE(tab->cb_ok->isEnabled());
 
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), tab->cb_ok->widget());
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     testsupport::settle();
 
     EXPECT_EQ(strip(), QStringLiteral("00011"));
@@ -229,8 +229,8 @@ TEST_F(CustomerTab, ChoosingASettlementModeTakesItsAmountLimit)
     const auto enter = [&](const char* column, const QString& text) {
         ASSERT_TRUE(testsupport::focusCell(dw, 1, QString::fromLatin1(column)));
         dw->selectAll();
-        testsupport::typeText(text);
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClicks(text);
+        testsupport::keyClick(Qt::Key_Tab);
         testsupport::settle();
     };
     enter("settle_mode_id", QStringLiteral("月结"));

@@ -24,14 +24,14 @@ protected:
     void type(const QString& text)
     {
         testsupport::giveFocus(q->sle_1->widget());
-        QTest::keyClick(q->sle_1->widget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(q->sle_1->widget(), Qt::Key_Delete);
-        testsupport::typeText(text);
+        testsupport::keyClick(q->sle_1->widget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(q->sle_1->widget(), Qt::Key_Delete);
+        testsupport::keyClicks(text);
         testsupport::settle();
     }
     void enter()
     {
-        testsupport::typeKey(Qt::Key_Return);
+        testsupport::keyClick(Qt::Key_Return);
         testsupport::settle();
     }
     // The finder's answer to the next cb_co: the company `pick`, or cancel

@@ -73,9 +73,9 @@ TEST_F(PolicyGrantByMouse, TheDoubleClickLeavesTheCellsTextForTheNextKey)
         EXPECT_EQ(editor->text(), route);
         EXPECT_EQ(editor->selectedText(), QString()) << "no word selected";
         const int caret = editor->cursorPosition();
-        QTest::keyClick(editor, 'x');
+        testsupport::keyClick(editor, 'x');
         EXPECT_EQ(editor->text(), QString(route).insert(caret, QLatin1Char('x'))) << "the key replaced the word";
-        QTest::keyClick(editor, Qt::Key_Backspace);
+        testsupport::keyClick(editor, Qt::Key_Backspace);
         EXPECT_EQ(editor->text(), route);
     }
     EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0) << "two double-clicks: selected and back";

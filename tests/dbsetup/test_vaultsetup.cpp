@@ -126,7 +126,7 @@ protected:
         if (!login.isEmpty())
             w_->sle_user->setText(login);
         w_->sle_pw->lineEdit()->setFocus();
-        QTest::keyClicks(w_->sle_pw->lineEdit(), password);
+        testsupport::keyClicks(w_->sle_pw->lineEdit(), password);
         testsupport::mouseClick(w_->cb_1->button());
         QCoreApplication::processEvents();
     }

@@ -107,18 +107,18 @@ TEST_F(SetupThenStart, TheProgramConnectsToTheDatabaseTheToolMade)
             if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->objectName() == "rt_messagebox")
                 answer = box->windowTitle() + QLatin1Char('|') + box->text();
             QWidget* focus = testsupport::focus();
-            QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_Return);
+            testsupport::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_Return);
         });
-        QTest::keyClick(testsupport::focus(), Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(server());
-        QTest::keyClick(testsupport::focus(), Qt::Key_Tab);
+        testsupport::keyClick(testsupport::focus(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(server());
+        testsupport::keyClick(testsupport::focus(), Qt::Key_Tab);
         ASSERT_EQ(testsupport::focus(), tool->sle_user->lineEdit());
-        QTest::keyClick(testsupport::focus(), Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(isPg() ? tr().logId() : QStringLiteral("sa"));
-        QTest::keyClick(testsupport::focus(), Qt::Key_Tab);
+        testsupport::keyClick(testsupport::focus(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(isPg() ? tr().logId() : QStringLiteral("sa"));
+        testsupport::keyClick(testsupport::focus(), Qt::Key_Tab);
         ASSERT_EQ(testsupport::focus(), tool->sle_pw->lineEdit());
         if (isPg())
-            testsupport::typeText(tr().logPass());
+            testsupport::keyClicks(tr().logPass());
         pressEnter();
         testsupport::settle();
     }

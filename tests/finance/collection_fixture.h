@@ -67,13 +67,13 @@ protected:
     {
         if (w->ddlb_1->of_get_currentindex() < 1) {
             testsupport::giveFocus(w->ddlb_1->lineEdit());
-            testsupport::typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+            testsupport::keyClicks(w->ddlb_1->lineEdit(), QStringLiteral("9"));
         }
         QLineEdit* field = w->em_min->lineEdit();
         testsupport::giveFocus(field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        testsupport::typeKeys(field, number);
+        testsupport::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(field, Qt::Key_Delete);
+        testsupport::keyClicks(field, number);
         testsupport::settle();
         if (w->cb_check->isEnabled()) {
             testsupport::mouseClick(w->cb_check->widget());

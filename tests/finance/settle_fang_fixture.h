@@ -97,17 +97,17 @@ protected:
     static void typeInto(QWidget* into, const QString& keys)
     {
         ASSERT_NO_FATAL_FAILURE(clickInto(into));
-        typeText(keys);
+        keyClicks(keys);
     }
     // A field's text replaced by keys ("" empties it).
     static void retype(QWidget* into, const QString& keys)
     {
         typeInto(into, QString());
-        QTest::keyClick(into, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(into, Qt::Key_A, Qt::ControlModifier);
         if (keys.isEmpty())
-            QTest::keyClick(into, Qt::Key_Delete);
+            testsupport::keyClick(into, Qt::Key_Delete);
         else
-            typeText(keys);
+            keyClicks(keys);
     }
     // The ticket code chosen by typing its first digit, then the range
     // typed and 按票号检索 clicked.

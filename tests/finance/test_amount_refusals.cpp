@@ -23,9 +23,9 @@ void retypeCell(u_dw* dw, const QString& keys)
 {
     QLineEdit* e = focusedCellEditor(dw);
     ASSERT_TRUE(e);
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(e, keys);
-    QTest::keyClick(e, Qt::Key_Tab);
+    testsupport::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(e, keys);
+    testsupport::keyClick(e, Qt::Key_Tab);
 }
 
 // Row 1's cell of `column` made current in its active window, then retyped.

@@ -102,8 +102,8 @@ TEST_F(BlankWasteReport, ListsTheBlankVoidsOfThePeriodToItsLastInstantAndNothing
     // disables itself; still only the blank voids.
     testsupport::showActive(w->widget());
     w->em_e->setFocus();
-    QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Home);
-    QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Delete);
+    testsupport::keyClick(w->em_e->lineEdit(), Qt::Key_Home);
+    testsupport::keyClick(w->em_e->lineEdit(), Qt::Key_Delete);
     EXPECT_TRUE(w->cb_ok->isEnabled());
     testsupport::mouseClick(w->cb_ok->widget());  // an incomplete end: nothing happens
     EXPECT_TRUE(w->cb_ok->isEnabled());

@@ -28,7 +28,7 @@ using testsupport::columnValues;
 using testsupport::dec;
 using testsupport::giveFocus;
 using testsupport::shownText;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 // One sale record as the collection query reads it.
 struct SkAskSale {
@@ -172,16 +172,16 @@ protected:
     {
         giveFocus(field);
         field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        typeKeys(field, text);
+        testsupport::keyClick(field, Qt::Key_Delete);
+        keyClicks(field, text);
     }
     // Types a date-time into a period field over what it shows: the digits
     // of "yyyymmddhhmm" from its first position.
     static void typeTime(u_em* field, const char* digits)
     {
         giveFocus(field->lineEdit());
-        QTest::keyClick(field->lineEdit(), Qt::Key_Home);
-        typeKeys(field->lineEdit(), QString::fromLatin1(digits));
+        testsupport::keyClick(field->lineEdit(), Qt::Key_Home);
+        keyClicks(field->lineEdit(), QString::fromLatin1(digits));
     }
     QString lastMessage() const
     {
@@ -276,8 +276,8 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
 
     // An incomplete end does nothing and keeps the rows and the button.
     giveFocus(w->em_e->lineEdit());
-    QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Home);
-    QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Delete);
+    testsupport::keyClick(w->em_e->lineEdit(), Qt::Key_Home);
+    testsupport::keyClick(w->em_e->lineEdit(), Qt::Key_Delete);
     ASSERT_TRUE(w->cb_time->isEnabled());
     testsupport::mouseClick(w->cb_time->widget());
     EXPECT_TRUE(w->cb_time->isEnabled());
@@ -351,19 +351,19 @@ TEST_F(CollectionQuery, TheNumberQueryListsTheRangeOfTheBoundsLengthInclusive)
     QLineEdit* start = w->em_min->lineEdit();
     QLineEdit* end = w->em_max->lineEdit();
     giveFocus(w->ddlb_1->lineEdit());
-    typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+    keyClicks(w->ddlb_1->lineEdit(), QStringLiteral("9"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
     EXPECT_FALSE(w->cb_tkt_no->isEnabled()) << "no numbers";
     giveFocus(start);
-    typeKeys(start, QStringLiteral("12345678"));
-    QTest::keyClick(start, Qt::Key_Return);
+    keyClicks(start, QStringLiteral("12345678"));
+    testsupport::keyClick(start, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
     EXPECT_FALSE(w->cb_tkt_no->isEnabled()) << "no last number";
-    typeKeys(end, QStringLiteral("12345680"));
+    keyClicks(end, QStringLiteral("12345680"));
     ASSERT_TRUE(w->cb_tkt_no->isEnabled());
-    QTest::keyClick(end, Qt::Key_Return);
+    testsupport::keyClick(end, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->cb_tkt_no->widget()->hasFocus(); }, 2000));
-    QTest::keyClick(w->cb_tkt_no->widget(), Qt::Key_Return);
+    testsupport::keyClick(w->cb_tkt_no->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sk_ask_tkt_no"));
     EXPECT_EQ(flows(w), QStringList({"1", "2", "3"}));
@@ -478,10 +478,10 @@ TEST_F(CollectionQuery, TheRangeIsCheckedInOrderBeforeAnythingIsRead)
     // The rule: both numbers filled and a code chosen.
     retype(end, QString());
     EXPECT_FALSE(w->cb_tkt_no->isEnabled());
-    typeKeys(end, QStringLiteral("1"));
+    keyClicks(end, QStringLiteral("1"));
     EXPECT_TRUE(w->cb_tkt_no->isEnabled());
-    QTest::keyClick(end, Qt::Key_Backspace);
-    QTest::keyClick(end, Qt::Key_Return);
+    testsupport::keyClick(end, Qt::Key_Backspace);
+    testsupport::keyClick(end, Qt::Key_Return);
     EXPECT_TRUE(end->hasFocus()) << "an empty number keeps the focus";
 }
 

@@ -101,26 +101,26 @@ TEST_F(CollectionSheet, LookupButtonRule)
     ASSERT_TRUE(w && w->em_min);
     QLineEdit* number = w->em_min->lineEdit();
     testsupport::giveFocus(number);
-    testsupport::typeKeys(number, QStringLiteral("12345678"));
+    testsupport::keyClicks(number, QStringLiteral("12345678"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
     testsupport::giveFocus(w->ddlb_1->lineEdit());
-    testsupport::typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+    testsupport::keyClicks(w->ddlb_1->lineEdit(), QStringLiteral("9"));
     EXPECT_GT(w->ddlb_1->of_get_currentindex(), 0);
     EXPECT_TRUE(w->cb_check->isEnabled()) << "choosing a code after the number";
     testsupport::giveFocus(number);
-    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(number, Qt::Key_Delete);
+    testsupport::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(number, Qt::Key_Delete);
     EXPECT_FALSE(w->cb_check->isEnabled()) << "number cleared";
-    testsupport::typeKeys(number, QStringLiteral("   "));
+    testsupport::keyClicks(number, QStringLiteral("   "));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "blanks only";
-    testsupport::typeKeys(number, QStringLiteral("87654321"));
-    QTest::keyClick(number, Qt::Key_Return);
+    testsupport::keyClicks(number, QStringLiteral("87654321"));
+    testsupport::keyClick(number, Qt::Key_Return);
     testsupport::settle();
     EXPECT_TRUE(w->cb_check->widget()->hasFocus()) << "Enter after a changed number goes on to 检索";
     testsupport::giveFocus(number);
-    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(number, Qt::Key_Delete);
-    testsupport::typeKeys(number, QStringLiteral("12a3"));
+    testsupport::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(number, Qt::Key_Delete);
+    testsupport::keyClicks(number, QStringLiteral("12a3"));
     EXPECT_EQ(w->em_min->text().trimmed(), QStringLiteral("123")) << "digits only";
 }
 

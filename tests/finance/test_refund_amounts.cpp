@@ -75,7 +75,7 @@ TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100.005"));
     EXPECT_EQ(plain, QStringList{QStringLiteral("数据窗口错误|数据项“退票费”的小数部分最多2位！！")});
     EXPECT_EQ(back(), *rt::Decimal::parse("929.90"));
-    testsupport::typeKey(Qt::Key_Escape);
+    testsupport::keyClick(Qt::Key_Escape);
     lookUp(w, QStringLiteral("1000000002"));
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100"));
     EXPECT_EQ(back(), *rt::Decimal::parse("-100.00"));

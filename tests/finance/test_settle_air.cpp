@@ -94,40 +94,40 @@ TEST_F(SettleAir, TheSearchRuleFollowsTheInputsAndTheRangeIsCopiedToTheFill)
 {
     // Confirming the list, matched or not, moves to the first number.
     testsupport::giveFocus(w->ddlb_1->lineEdit());
-    testsupport::typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("5"));
-    QTest::keyClick(w->ddlb_1->lineEdit(), Qt::Key_Return);
+    testsupport::keyClicks(w->ddlb_1->lineEdit(), QStringLiteral("5"));
+    testsupport::keyClick(w->ddlb_1->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_min->lineEdit());
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
-    testsupport::typeKeys(w->em_min->lineEdit(), QStringLiteral("1234"));
+    testsupport::keyClicks(w->em_min->lineEdit(), QStringLiteral("1234"));
     EXPECT_EQ(w->em_ts->text(), QStringLiteral("1234"));
-    testsupport::typeKeys(w->em_min->lineEdit(), QStringLiteral("5678"));
+    testsupport::keyClicks(w->em_min->lineEdit(), QStringLiteral("5678"));
     EXPECT_EQ(w->em_ts->text(), QStringLiteral("12345678"));
     EXPECT_FALSE(w->cb_check->isEnabled());
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_max->lineEdit());
-    testsupport::typeKeys(w->em_max->lineEdit(), QStringLiteral("12345679"));
+    testsupport::keyClicks(w->em_max->lineEdit(), QStringLiteral("12345679"));
     EXPECT_EQ(w->em_te->text(), QStringLiteral("12345679"));
     EXPECT_FALSE(w->cb_check->isEnabled());  // no code chosen yet
     w->ddlb_1->of_selectitem(2);
     w->ddlb_1_selectionchanged(2);
     EXPECT_TRUE(w->cb_check->isEnabled());
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->cb_check->widget());
     // Typing into the fill range does not go back; editing em_min overwrites it.
     testsupport::giveFocus(w->em_ts->lineEdit());
-    testsupport::typeKeys(w->em_ts->lineEdit(), QStringLiteral("99999999"));
-    QTest::keyClick(w->em_ts->lineEdit(), Qt::Key_Return);
+    testsupport::keyClicks(w->em_ts->lineEdit(), QStringLiteral("99999999"));
+    testsupport::keyClick(w->em_ts->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678"));
     testsupport::giveFocus(w->em_min->lineEdit());
-    testsupport::typeKeys(w->em_min->lineEdit(), QStringLiteral("12345670"));
+    testsupport::keyClicks(w->em_min->lineEdit(), QStringLiteral("12345670"));
     EXPECT_EQ(w->em_ts->text(), QStringLiteral("12345670"));
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_max->lineEdit());
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_End);
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_End);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     EXPECT_TRUE(w->cb_check->isEnabled());
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled());
 }
 
@@ -259,12 +259,12 @@ TEST_F(SettleAir, ThePriceRuleOffersFaceTimesOneLessRateToTheCent)
 TEST_F(SettleAir, EnterAfterACompletedCodeConfirmsItAndMovesToTheNumber)
 {
     testsupport::giveFocus(w->ddlb_1->lineEdit());
-    testsupport::typeText(QStringLiteral("99"));
+    testsupport::keyClicks(QStringLiteral("99"));
     ASSERT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_min->lineEdit());
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
-    testsupport::typeText(QStringLiteral("2"));
+    testsupport::keyClicks(QStringLiteral("2"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
     EXPECT_EQ(w->em_min->text(), QStringLiteral("2"));
 }
@@ -331,8 +331,8 @@ TEST_F(SettleAirSave, KeysAfterAClickOnANumberAndAFareWithTooManyPlacesChangeNoF
     testsupport::mouseClick(w->dw_1->view()->viewport(), testsupport::gridCell(w->dw_1, 3, QStringLiteral("tkt_no")));
     testsupport::settle();
     EXPECT_EQ(w->dw_1->getRow(), 3);
-    testsupport::typeText(QStringLiteral("99"));
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClicks(QStringLiteral("99"));
+    testsupport::keyClick(Qt::Key_Tab);
     testsupport::settle();
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
     EXPECT_EQ(texts() + boxes, QStringList());
@@ -340,7 +340,7 @@ TEST_F(SettleAirSave, KeysAfterAClickOnANumberAndAFareWithTooManyPlacesChangeNoF
     testsupport::typeIntoCell(w->dw_1, 2, QStringLiteral("face_fare"), QStringLiteral("1200.0099"));
     EXPECT_EQ(texts() + boxes, QStringList{QStringLiteral("数据窗口错误|数据项“面价”的小数部分最多2位！！")});
     EXPECT_EQ(w->dw_1->getColumnName(), QStringLiteral("face_fare")) << "the refused fare keeps its cell";
-    testsupport::typeKey(Qt::Key_Escape);
+    testsupport::keyClick(Qt::Key_Escape);
     testsupport::settle();
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
 

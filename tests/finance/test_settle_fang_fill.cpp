@@ -151,8 +151,8 @@ TEST_F(SettleFangFill, RangeChecksAndAFilteredNumberStopTheFill)
     // back one place and Backspace): a blank inside eight characters.
     QLineEdit* start = w->em_ts->lineEdit();
     testsupport::retypeKeys(start, QStringLiteral("12345678"));
-    QTest::keyClick(start, Qt::Key_Left);
-    QTest::keyClick(start, Qt::Key_Backspace);
+    testsupport::keyClick(start, Qt::Key_Left);
+    testsupport::keyClick(start, Qt::Key_Backspace);
     ASSERT_EQ(w->em_ts->text(), QStringLiteral("123456 8"));
     w->cb_fill_clicked();
     EXPECT_EQ(messages().back().text, QStringLiteral("成批填入票号只能由数字组成！！"));

@@ -89,7 +89,7 @@ TEST_F(SettleFangSheet, TheRangeButtonNeedsACodeAndBothNumbersAndTheFillRangeFol
     typeInto(w->ddlb_1->lineEdit(), QStringLiteral("7"));  // type-ahead chooses 781
     EXPECT_TRUE(w->cb_check->isEnabled()) << "chosen last";
     EXPECT_EQ(w->listValue(w->ddlb_1, QStringLiteral("air_code3")).toString(), QStringLiteral("781"));
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled()) << "end emptied";
     EXPECT_EQ(w->em_te->text(), QString());
     // Typing into the fill range copies nothing back; the next key in the
@@ -106,16 +106,16 @@ TEST_F(SettleFangSheet, AConfirmedEntryMovesTheFocusOnOnlyWhenFilled)
     ASSERT_TRUE(w);
     typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
     typeInto(w->em_min->lineEdit(), QStringLiteral("12345678"));
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_max->lineEdit());
     typeInto(w->em_max->lineEdit(), QStringLiteral("12345679"));
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->cb_check->widget());
     // An emptied number keeps the focus.
     typeInto(w->em_min->lineEdit(), QString());
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Delete);
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_Delete);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_min->lineEdit());
     // The fill panel's chain passes over the radio buttons.
     const std::pair<QWidget*, QWidget*> chain[] = {
@@ -125,7 +125,7 @@ TEST_F(SettleFangSheet, AConfirmedEntryMovesTheFocusOnOnlyWhenFilled)
     };
     for (const auto& [from, to] : chain) {
         typeInto(from, QStringLiteral("1"));
-        QTest::keyClick(from, Qt::Key_Return);
+        testsupport::keyClick(from, Qt::Key_Return);
         EXPECT_EQ(testsupport::focus(), to) << qPrintable(from->objectName());
     }
 }
@@ -136,11 +136,11 @@ TEST_F(SettleFangSheet, EveryFillFieldSetsTheFillButtonByOneRule)
     ASSERT_TRUE(w);
     const auto key = [&](u_em* field, const char* keys) {
         typeInto(field->lineEdit(), QString());
-        QTest::keyClick(field->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(field->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         if (!*keys)  // clear the field
-            QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
+            testsupport::keyClick(field->lineEdit(), Qt::Key_Delete);
         else  // replace its text
-            testsupport::typeText(QString::fromLatin1(keys));
+            testsupport::keyClicks(QString::fromLatin1(keys));
     };
     const QMap<QString, u_em*> fields = {{"em_ts", w->em_ts},
                                          {"em_te", w->em_te},
@@ -182,7 +182,7 @@ TEST_F(SettleFangSheet, EveryFillFieldSetsTheFillButtonByOneRule)
         typeInto(field->lineEdit(), QStringLiteral("m"));
         EXPECT_TRUE(w->cb_fill->isEnabled());
         w->cb_fill->setEnabled(false);
-        QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+        testsupport::keyClick(field->lineEdit(), Qt::Key_Backspace);
         EXPECT_TRUE(w->cb_fill->isEnabled());
     }
     EXPECT_TRUE(w->rb_y->isChecked());

@@ -246,25 +246,25 @@ TEST_F(SettleFill, TheFillButtonFollowsItsInputs)
     w->em_te->setText(QString());
     w->cb_fill->setEnabled(false);
     testsupport::giveFocus(w->em_ts->lineEdit());
-    testsupport::typeKeys(w->em_ts->lineEdit(), QStringLiteral("12345678"));
+    testsupport::keyClicks(w->em_ts->lineEdit(), QStringLiteral("12345678"));
     EXPECT_FALSE(w->cb_fill->isEnabled());
-    QTest::keyClick(w->em_ts->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_ts->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_te->lineEdit());
-    testsupport::typeKeys(w->em_te->lineEdit(), QStringLiteral("12345679"));
+    testsupport::keyClicks(w->em_te->lineEdit(), QStringLiteral("12345679"));
     EXPECT_TRUE(w->cb_fill->isEnabled());  // the price still "0"
-    QTest::keyClick(w->em_te->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_te->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_settle_fare->lineEdit());
     w->em_back->setText(QString());
-    testsupport::typeKeys(w->em_settle_fare->lineEdit(), QStringLiteral("5"));
+    testsupport::keyClicks(w->em_settle_fare->lineEdit(), QStringLiteral("5"));
     EXPECT_FALSE(w->cb_fill->isEnabled());  // em_back is empty
-    QTest::keyClick(w->em_settle_fare->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_settle_fare->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->em_back->lineEdit());
     testsupport::giveFocus(w->em_ts->lineEdit());
-    testsupport::typeKeys(w->em_ts->lineEdit(), QStringLiteral("12345678"));
+    testsupport::keyClicks(w->em_ts->lineEdit(), QStringLiteral("12345678"));
     EXPECT_TRUE(w->cb_fill->isEnabled());  // em_ts does not look at em_back
     testsupport::giveFocus(w->em_back->lineEdit());
-    testsupport::typeKeys(w->em_back->lineEdit(), QStringLiteral("1"));
-    QTest::keyClick(w->em_back->lineEdit(), Qt::Key_Return);
+    testsupport::keyClicks(w->em_back->lineEdit(), QStringLiteral("1"));
+    testsupport::keyClick(w->em_back->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::focus(), w->cb_fill->widget());
 }
 

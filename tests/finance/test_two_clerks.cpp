@@ -143,9 +143,9 @@ protected:
             sheet_ = s;
             testsupport::settle();
             testsupport::giveFocus(s->ddlb_1->lineEdit());
-            testsupport::typeKeys(s->ddlb_1->lineEdit(), QStringLiteral("9"));
+            testsupport::keyClicks(s->ddlb_1->lineEdit(), QStringLiteral("9"));
             testsupport::giveFocus(s->em_min->lineEdit());
-            testsupport::typeKeys(s->em_min->lineEdit(), number);
+            testsupport::keyClicks(s->em_min->lineEdit(), number);
             testsupport::settle();
             testsupport::click(s->cb_check);
             testsupport::typeIntoCell(s->dw_3, 1, QStringLiteral("sk_fare"), w.value(2));

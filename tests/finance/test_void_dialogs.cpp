@@ -176,13 +176,13 @@ TEST_F(VoidDialogs, CodeEnterNumberEnterLeadsToTheSearch)
     openVoid(kTake, QString(), [&](w_tkt_void_base* d) {
         EXPECT_FALSE(d->cb_ok->isEnabled());
         d->em_tkt_code3->setFocus();
-        QTest::keyClicks(d->em_tkt_code3->lineEdit(), QStringLiteral("999"));
+        testsupport::keyClicks(d->em_tkt_code3->lineEdit(), QStringLiteral("999"));
         EXPECT_FALSE(d->cb_ok->isEnabled()) << "no number yet";
-        QTest::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_Return);
+        testsupport::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_Return);
         EXPECT_TRUE(d->em_tkt_no->lineEdit()->hasFocus());
-        QTest::keyClicks(d->em_tkt_no->lineEdit(), QStringLiteral("12345680"));
+        testsupport::keyClicks(d->em_tkt_no->lineEdit(), QStringLiteral("12345680"));
         EXPECT_TRUE(d->cb_ok->isEnabled());
-        QTest::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Return);
+        testsupport::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Return);
         EXPECT_TRUE(d->cb_ok->widget()->hasFocus());
         EXPECT_FALSE(d->cb_save->isEnabled());
         click(d->cb_ok);
@@ -203,8 +203,8 @@ TEST_F(VoidDialogs, SaveIsRefusedAfterANoRowOrMultiRowSearch)
     openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* d) {
         ASSERT_TRUE(d->cb_save->isEnabled());
         d->em_tkt_no->setFocus();
-        QTest::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Home);
-        QTest::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Delete);  // 2345678
+        testsupport::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Home);
+        testsupport::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Delete);  // 2345678
         EXPECT_TRUE(d->cb_ok->isEnabled());
         EXPECT_EQ(d->em_tkt_no->text().trimmed(), QStringLiteral("2345678"));
         click(d->cb_ok);  // 999-2345678: none
@@ -218,8 +218,8 @@ TEST_F(VoidDialogs, SaveIsRefusedAfterANoRowOrMultiRowSearch)
         EXPECT_FALSE(d->cb_save->isEnabled());
         EXPECT_EQ(d->cb_save_clicked(), -1);
 
-        QTest::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_Backspace);
+        testsupport::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_Backspace);
         EXPECT_FALSE(d->cb_ok->isEnabled()) << "an empty code";
     });
     EXPECT_EQ(footprint(), before);

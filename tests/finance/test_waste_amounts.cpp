@@ -104,7 +104,7 @@ TEST_F(WasteSheet, RefundBackWFollowsTheVoidFeeExactly)
     ASSERT_EQ(plain.size(), 1);
     EXPECT_TRUE(plain[0].endsWith(QStringLiteral("的小数部分最多2位！！"))) << qPrintable(plain[0]);
     EXPECT_EQ(w->dw_1->getItem(1, QStringLiteral("refund_back_w")).toDecimal(), before);
-    testsupport::typeKey(Qt::Key_Escape);
+    testsupport::keyClick(Qt::Key_Escape);
     rt::ui::close(w);
 }
 

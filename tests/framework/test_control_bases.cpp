@@ -71,15 +71,15 @@ protected:
 TEST_F(ControlBasesTest, EnterClicksTheFocusedButtonAfterTheKeyEvent)
 {
     focus(1);
-    QTest::keyClick(peer(1), Qt::Key_Return);
+    testsupport::keyClick(peer(1), Qt::Key_Return);
     EXPECT_EQ(clicks[1], 0);   // posted: runs once the key event is over
     testsupport::settle();
     EXPECT_EQ(clicks[1], 1);
 
     // Modifiers make no difference; the keypad's Enter counts too.
-    QTest::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
+    testsupport::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
+    testsupport::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
+    testsupport::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
     testsupport::settle();
     EXPECT_EQ(clicks[1], 4);
 
@@ -98,11 +98,11 @@ TEST_F(ControlBasesTest, EnterClicksTheFocusedButtonAfterTheKeyEvent)
 TEST_F(ControlBasesTest, OtherKeysBehaveAsOnAPlainButton)
 {
     focus(0);
-    QTest::keyClick(peer(0), Qt::Key_Space);
+    testsupport::keyClick(peer(0), Qt::Key_Space);
     testsupport::settle();
     EXPECT_EQ(clicks[0], 1);   // the button's own click, once
-    QTest::keyClick(peer(0), Qt::Key_A);
-    QTest::keyClick(peer(0), Qt::Key_F2);
+    testsupport::keyClick(peer(0), Qt::Key_A);
+    testsupport::keyClick(peer(0), Qt::Key_F2);
     testsupport::settle();
     EXPECT_EQ(clicks[0], 1);
     EXPECT_EQ(focused(), 0);
@@ -113,8 +113,8 @@ TEST_F(ControlBasesTest, ArrowKeysWithoutAManagerAreLeftToTheButton)
 {
     ASSERT_FALSE(gnv_app);
     focus(1);
-    QTest::keyClick(peer(1), Qt::Key_Up);
-    QTest::keyClick(peer(1), Qt::Key_Down);
+    testsupport::keyClick(peer(1), Qt::Key_Up);
+    testsupport::keyClick(peer(1), Qt::Key_Down);
     testsupport::settle();
     EXPECT_EQ(focused(), 1);
     EXPECT_EQ(buttons[1]->qarn_keydown(38, 0), 0);
@@ -129,7 +129,7 @@ TEST_F(ControlBasesTest, ArrowKeysMoveTheFocusAlongTheTabOrderAndLeaveUser32On)
     ASSERT_FALSE(gnv_app->of_is_user32svr());
 
     focus(1);
-    QTest::keyClick(peer(1), Qt::Key_Down);
+    testsupport::keyClick(peer(1), Qt::Key_Down);
     EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == 2; }, 2000));
     EXPECT_TRUE(gnv_app->of_is_user32svr());   // switched on and left on
 
@@ -148,7 +148,7 @@ TEST_F(ControlBasesTest, ArrowKeysMoveTheFocusAlongTheTabOrderAndLeaveUser32On)
     for (const auto& m : moves) {
         SCOPED_TRACE(m.key);
         focus(m.from);
-        QTest::keyClick(peer(m.from), m.key, m.modifiers);
+        testsupport::keyClick(peer(m.from), m.key, m.modifiers);
         EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == m.to; }, 2000)) << focused();
     }
     EXPECT_TRUE(gnv_app->of_is_user32svr());

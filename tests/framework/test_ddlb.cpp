@@ -101,7 +101,7 @@ protected:
     {
         for (QChar ch : keys) {
             if (ch.unicode() < 128) {
-                QTest::keyClick(ddlb->lineEdit(), char(ch.unicode()));
+                testsupport::keyClick(ddlb->lineEdit(), char(ch.unicode()));
                 continue;
             }
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
@@ -110,7 +110,7 @@ protected:
             QApplication::sendEvent(ddlb->lineEdit(), &release);
         }
     }
-    void press(Qt::Key key) { QTest::keyClick(ddlb->lineEdit(), key); }
+    void press(Qt::Key key) { testsupport::keyClick(ddlb->lineEdit(), key); }
     // The edit field: text, selection start and length in GBK bytes.
     void expectEdit(const QString& text, int start, int length)
     {

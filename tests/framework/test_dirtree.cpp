@@ -229,7 +229,7 @@ TEST_F(DirTree, ListsFoldersLazilyAndAfreshKeepingTheirCase)
 
     // Keys, as the operator expands: select the item, then the right arrow.
     click(tree_, temp);
-    QTest::keyClick(tree_->treeWidget(), Qt::Key_Right);
+    testsupport::keyClick(tree_->treeWidget(), Qt::Key_Right);
     EXPECT_EQ(labels(tree_, temp), (QStringList{QStringLiteral(" spaced "), QStringLiteral(".hidden"), QStringLiteral("Alpha"),
                                                 QStringLiteral("beta")}))
         << "folders only, no \".\" or \"..\", names as they are, in label order";
@@ -454,9 +454,9 @@ TEST_F(GetOpenFiles, ListsByTypeSumsTheSelectionAndAnswersThePaths)
         // A typed pattern lists once; the total is 64-bit.
         QWidget* box = d->ddlb_filetype->widget();
         box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QStringLiteral("*.bin"));
-        QTest::keyClick(box, Qt::Key_Return);
+        testsupport::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(box, QStringLiteral("*.bin"));
+        testsupport::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(listed(d), QStringList{QStringLiteral("big.bin")});
         EXPECT_FALSE(d->cb_ok->isEnabled());
         clickFile(d, QStringLiteral("big.bin"));

@@ -60,7 +60,7 @@ protected:
     {
         for (const QChar c : text) {
             if (c.unicode() < 128) {
-                testsupport::typeText(QString(c));
+                testsupport::keyClicks(QString(c));
             } else {
                 QInputMethodEvent commit;
                 commit.setCommitString(QString(c));
@@ -68,7 +68,7 @@ protected:
             }
         }
     }
-    void key(Qt::Key k) { testsupport::typeKey(k); }
+    void key(Qt::Key k) { testsupport::keyClick(k); }
     // The edit text with its selection in brackets: "Be[ijing]".
     QString shown() const
     {

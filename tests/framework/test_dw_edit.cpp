@@ -60,8 +60,8 @@ protected:
         QApplication::processEvents();
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
-    void type(const QString& text) { QTest::keyClicks(focus(), text); }
-    void key(Qt::Key k) { QTest::keyClick(focus(), k); }
+    void type(const QString& text) { testsupport::keyClicks(focus(), text); }
+    void key(Qt::Key k) { testsupport::keyClick(focus(), k); }
     // The column object as the runtime hands it to the item events.
     DwObjectRef* dwo(const char* column)
     {

@@ -351,7 +351,7 @@ TEST_F(DwServiceGrids, ADirectionChosenInTheGridSortsTheControl)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText(), QStringLiteral("升"));
     combo->hidePopup();
-    QTest::keyClick(combo, Qt::Key_Down);
+    testsupport::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(combo->currentText(), QStringLiteral("降"));
     ASSERT_EQ(grid->acceptText(), 1);
     svc->of_sort();

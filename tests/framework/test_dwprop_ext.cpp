@@ -17,7 +17,7 @@ namespace {
 void press(w_dwpropertites* d, Qt::Key key)
 {
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), key);
+    testsupport::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), key);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ using testsupport::click;
 void retype(rt::ui::EditMask* field, const QString& text, Qt::Key key)
 {
     field->widget()->setFocus();
-    QTest::keyClick(field->widget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field->widget(), Qt::Key_Delete);
-    testsupport::typeText(text);
-    QTest::keyClick(field->widget(), key);
+    testsupport::keyClick(field->widget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(field->widget(), Qt::Key_Delete);
+    testsupport::keyClicks(text);
+    testsupport::keyClick(field->widget(), key);
 }
 
 class DwPropPages : public DwPropTest {

@@ -167,7 +167,7 @@ TEST_F(DwSvr, F1OpensTheInstalledHelpAndNothingWhenItIsMissing)
     ASSERT_TRUE(viewer.ok());
     const auto press = [](w_dwsvr* d, Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), key);
+        testsupport::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), key);
     };
 
     dw->of_set_sortsvr(true);
@@ -199,7 +199,7 @@ TEST_F(DwSvr, F1OpensTheSectionOfThePageShown)
     dw->of_set_sortsvr(true);
     open([&](w_dwsvr* d) {
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), Qt::Key_F1);
+        testsupport::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), Qt::Key_F1);
     });
     ASSERT_TRUE(viewer.waitForViewer());
     EXPECT_TRUE(viewer.recorded().endsWith(QStringLiteral("/qarnhlp.html#sort\n"))) << qPrintable(viewer.recorded());

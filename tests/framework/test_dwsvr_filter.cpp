@@ -208,7 +208,7 @@ TEST_F(DwSvrFilter, VerifyLeavesTheControlAndRefusedInputStopsTheButtons)
         pickFromList(grid, QStringLiteral("包含"));
         clickCell(grid, 1, "colvalue");
         EXPECT_EQ(tab->idw_filter_colvaluechild->rowCount(), 0) << "a plain column offers no values";
-        testsupport::typeText(QStringLiteral("上"));
+        testsupport::keyClicks(QStringLiteral("上"));
 
         // A valid condition: 校验 says so and leaves the control alone.
         click(tab->cb_filter_verify);
@@ -220,9 +220,9 @@ TEST_F(DwSvrFilter, VerifyLeavesTheControlAndRefusedInputStopsTheButtons)
         // and again by 确定's acceptance, which then stops.
         clearMessages();
         clickCell(grid, 1, "rkh");
-        QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(QStringLiteral(")x"));
-        QTest::keyClick(focus(), Qt::Key_Tab);
+        testsupport::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(QStringLiteral(")x"));
+        testsupport::keyClick(focus(), Qt::Key_Tab);
         EXPECT_EQ(grid->getColumnName(), QStringLiteral("rkh")) << "the cell keeps the focus";
         click(tab->cb_filter_ok);
         click(tab->cb_filter_verify);

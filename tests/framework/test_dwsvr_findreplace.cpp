@@ -19,10 +19,10 @@ using testsupport::focus;
 void retype(QWidget* edit, const QString& text, Qt::Key end)
 {
     testsupport::mouseClick(edit);
-    QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(focus(), Qt::Key_Backspace);
-    testsupport::typeText(text);
-    QTest::keyClick(focus(), end);
+    testsupport::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(focus(), Qt::Key_Backspace);
+    testsupport::keyClicks(text);
+    testsupport::keyClick(focus(), end);
 }
 
 class DwSvrFindReplace : public dwsvrtest::DwSvrTest {

@@ -49,10 +49,10 @@ TEST_F(DwSvrPreview, ControlsChangeTheSampleAndOkAppliesItToTheDataWindow)
 
         // A typed scale applies as the field is left; the DataWindow keeps its own.
         click(t->rb_2_user);
-        QTest::keyClick(t->em_scale->widget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(t->em_scale->widget(), Qt::Key_Delete);
-        QTest::keyClicks(t->em_scale->widget(), QStringLiteral("150"));
-        QTest::keyClick(t->em_scale->widget(), Qt::Key_Tab);
+        testsupport::keyClick(t->em_scale->widget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(t->em_scale->widget(), Qt::Key_Delete);
+        testsupport::keyClicks(t->em_scale->widget(), QStringLiteral("150"));
+        testsupport::keyClick(t->em_scale->widget(), Qt::Key_Tab);
         EXPECT_EQ(s("DataWindow.zoom"), QStringLiteral("150"));
         EXPECT_EQ(served("DataWindow.zoom"), QStringLiteral("100"));
 

@@ -33,9 +33,9 @@ void type(rt::ui::Visual* field, const QString& text)
 {
     QWidget* w = field->widget();
     w->setFocus();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_Delete);
-    testsupport::typeText(text);
+    testsupport::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w, Qt::Key_Delete);
+    testsupport::keyClicks(text);
 }
 
 // The page objects of a PDF file.
@@ -261,9 +261,9 @@ TEST_F(DwSvrPrint, PrintToFileWritesThePageRangeTwiceIntoAPdfOfTheChosenName)
             dialog->setDirectory(dir.path());
             QPushButton* save = buttons->button(QDialogButtonBox::Save);
             name->clear();
-            QTest::keyClicks(name, QFileInfo(chosen).fileName());
+            testsupport::keyClicks(name, QFileInfo(chosen).fileName());
             EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
-            QTest::keyClick(name, Qt::Key_Return);
+            testsupport::keyClick(name, Qt::Key_Return);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "the save dialog did not take the name";
                 dialog->reject();
@@ -298,7 +298,7 @@ TEST_F(DwSvrPrint, AFailedPrintIsShownAndTheCancelledFileDialogSendsNothing)
         click(t->rb_quality_3);
         {
             testsupport::UiDriver ui;
-            ui.onFileDialog([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+            ui.onFileDialog([](QFileDialog* dialog) { testsupport::keyClick(dialog, Qt::Key_Escape); });
             Boxes boxes;
             click(t->cb_print_ok);
             EXPECT_EQ(ui.driven, 1);
@@ -328,7 +328,7 @@ TEST_F(DwSvrPrint, PrinterSetUpCancelledStillReadsThePrinterAgain)
         QApplication::processEvents();
         t->sle_printer->setText(QStringLiteral("stale"));
         testsupport::UiDriver ui;
-        ui.onModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        ui.onModal([](QWidget* dialog) { testsupport::keyClick(dialog, Qt::Key_Escape); });
         click(t->cb_print_printer);
         EXPECT_EQ(ui.driven, 1);
         EXPECT_EQ(t->sle_printer->text(), d("datawindow.printer"));

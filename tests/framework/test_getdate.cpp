@@ -53,10 +53,10 @@ protected:
     {
         QWidget* w = field->widget();
         w->setFocus();
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClick(w, Qt::Key_Home);
-        QTest::keyClicks(w, QString::fromLatin1(digits));
+        testsupport::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(w, Qt::Key_Delete);
+        testsupport::keyClick(w, Qt::Key_Home);
+        testsupport::keyClicks(w, QString::fromLatin1(digits));
     }
     static void click(u_cb* button) { testsupport::mouseClick(button->widget()); }
 
@@ -134,7 +134,7 @@ TEST_F(GetDate, EveryOtherWayOutAnswersCancel)
              type(d->em_end, "20241345");
              click(d->cb_cancel);
          }},
-        {"Esc", [](w_getdate* d) { QTest::keyClick(d->cb_ok->widget(), Qt::Key_Escape); }},
+        {"Esc", [](w_getdate* d) { testsupport::keyClick(d->cb_ok->widget(), Qt::Key_Escape); }},
         {"closed by other code", [](w_getdate* d) { rt::ui::close(d); }},
     };
     for (const auto& [what, way] : ways) {

@@ -82,8 +82,8 @@ TEST_F(LogViewer, ShowsItsLogFileReadOnly)
 
         // The operator can select but not change the text.
         mle->setFocus();
-        QTest::keyClicks(mle->widget(), "x");
-        QTest::keyClick(mle->widget(), Qt::Key_Delete);
+        testsupport::keyClicks(mle->widget(), "x");
+        testsupport::keyClick(mle->widget(), Qt::Key_Delete);
         EXPECT_EQ(mle->text(), entry);
         close(w);
     }

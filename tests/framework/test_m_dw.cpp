@@ -168,8 +168,8 @@ protected:
     // Types at the end of the focus cell's text.
     void typeAtEnd(const QString& text)
     {
-        testsupport::typeKey(Qt::Key_End);
-        testsupport::typeText(text);
+        testsupport::keyClick(Qt::Key_End);
+        testsupport::keyClicks(text);
     }
     // Right-clicks at `at` in the control, shows what the menu offers and,
     // when `choose` names an entry, clicks it (else closes the menu).

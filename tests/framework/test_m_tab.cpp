@@ -125,14 +125,14 @@ protected:
             QAction* cascade = menuEntry(menu, QString::fromUtf8(kCascade));
             EXPECT_TRUE(cascade && cascade->menu());
             if (!cascade || !cascade->menu())
-                return QTest::keyClick(menu, Qt::Key_Escape);
+                return testsupport::keyClick(menu, Qt::Key_Escape);
             QMenu* sub = cascade->menu();
             shown.positions = entries(sub);
             if (QAction* a = menuEntry(menu, choose))
                 return testsupport::mouseClick(menu, menu->actionGeometry(a).center());
             QAction* inSub = menuEntry(sub, choose);
             if (!inSub)
-                return QTest::keyClick(menu, Qt::Key_Escape);
+                return testsupport::keyClick(menu, Qt::Key_Escape);
             // Into the cascade as the operator goes: open it, click the entry.
             testsupport::mouseClick(menu, menu->actionGeometry(cascade).center());
             driver.when([sub] { return testsupport::popupReady(sub); },

@@ -216,8 +216,8 @@ TEST_F(MsgBox, ClosingWithoutAnAnswerGivesTheDefaultButton)
             QWidget* focused = QApplication::focusWidget();
             ASSERT_NE(focused, nullptr);
             switch (c.how) {
-            case Enter: QTest::keyClick(focused, Qt::Key_Return); break;
-            case Escape: QTest::keyClick(focused, Qt::Key_Escape); break;
+            case Enter: testsupport::keyClick(focused, Qt::Key_Return); break;
+            case Escape: testsupport::keyClick(focused, Qt::Key_Escape); break;
             case CloseBox: box->widget()->window()->close(); break;
             }
         });
@@ -245,13 +245,13 @@ TEST_F(MsgBox, KeysStartFromTheDefaultButton)
         onBox([&](qarn_w_msgbox* box) {
             QWidget* made = answerButtons(box)[c.expected - 1]->widget();
             ASSERT_EQ(testsupport::focus(), made);
-            testsupport::typeKey(Qt::Key_Tab);
+            testsupport::keyClick(Qt::Key_Tab);
             auto* next = qobject_cast<QPushButton*>(testsupport::focus());
             ASSERT_NE(next, nullptr);
             EXPECT_EQ(next->text(), c.afterTab);
-            testsupport::typeKey(Qt::Key_Tab, Qt::ShiftModifier);
+            testsupport::keyClick(Qt::Key_Tab, Qt::ShiftModifier);
             ASSERT_EQ(testsupport::focus(), made);
-            testsupport::typeKey(Qt::Key_Return);
+            testsupport::keyClick(Qt::Key_Return);
         });
         EXPECT_EQ(carrier->of_messagebox("提示信息", "键", Icon::Question, c.style, c.defaultButton), c.expected);
     }
@@ -268,14 +268,14 @@ TEST_F(MsgBox, EachActivationFocusesTheDefaultButtonUntilTheOperatorActs)
         onBox([&](qarn_w_msgbox* box) {
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             if (tabbed) {
-                testsupport::typeKey(Qt::Key_Tab);
+                testsupport::keyClick(Qt::Key_Tab);
                 ASSERT_EQ(testsupport::focus(), box->cb_save->widget());
             }
             ASSERT_TRUE(activateAgain(box));
             const bool kept = testsupport::focus() == (tabbed ? box->cb_save : box->cb_2)->widget();
             EXPECT_TRUE(kept);
             // Enter on the save button would open its dialog.
-            testsupport::typeKey(kept && !tabbed ? Qt::Key_Return : Qt::Key_Escape);
+            testsupport::keyClick(kept && !tabbed ? Qt::Key_Return : Qt::Key_Escape);
         });
         EXPECT_EQ(askDuplicateName(), 2);
     }
@@ -308,7 +308,7 @@ TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
             if (!typedAhead) {
                 typeStamped(Qt::Key_Tab, "\t", left + 800, left + 830);
                 EXPECT_EQ(testsupport::focus(), box->cb_save->widget());
-                testsupport::typeKey(Qt::Key_Escape);
+                testsupport::keyClick(Qt::Key_Escape);
                 return;
             }
             typeStamped(Qt::Key_A, "a", left + 60, left + 90);
@@ -594,7 +594,7 @@ void pressSave(qarn_w_msgbox* box, const QString& typed, std::function<void(qarn
         EXPECT_EQ(dialog->windowTitle(), "Select File");
         EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files (*.TXT *.txt)", "All Files (*)"}));
         if (typed.isEmpty()) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            testsupport::keyClick(dialog, Qt::Key_Escape);
             return;
         }
         // As the operator does it: go to the folder, type the name and
@@ -608,9 +608,9 @@ void pressSave(qarn_w_msgbox* box, const QString& typed, std::function<void(qarn
         QPushButton* save = buttons->button(QDialogButtonBox::Save);
         ASSERT_NE(save, nullptr);
         name->clear();
-        QTest::keyClicks(name, target.fileName());
+        testsupport::keyClicks(name, target.fileName());
         EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
-        QTest::keyClick(name, Qt::Key_Return);
+        testsupport::keyClick(name, Qt::Key_Return);
         if (dialog->isVisible()) {  // not taken: fail, never hang
             ADD_FAILURE() << "the save dialog did not take " << typed.toStdString();
             dialog->reject();
@@ -653,7 +653,7 @@ TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
             EXPECT_EQ(q->cb_1->text(), "确定");
             EXPECT_EQ(q->cb_2->text(), "取消");
             EXPECT_TRUE(q->cb_2->hasFocus());
-            testsupport::typeKey(Qt::Key_Return);
+            testsupport::keyClick(Qt::Key_Return);
         });
         EXPECT_EQ(get(old), "old contents");
         pressSave(box, old, [](qarn_w_msgbox* q) { click(q->cb_1); });
@@ -695,7 +695,7 @@ TEST_F(MsgBox, TimeOutWaitsForTheSaveDialog)
         g_ui->onFileDialog([&openAfterTimeOut, &ranOut, alive](QFileDialog* dialog) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return ranOut; }, 10000)) << "the time-out did not run out";
             openAfterTimeOut = alive && rt::isValid(alive);
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            testsupport::keyClick(dialog, Qt::Key_Escape);
         });
         click(box->cb_save);
     });
@@ -846,12 +846,12 @@ TEST(MsgBoxControlBases, TypingIntoAMultiLineEditRaisesEditChanged)
     ASSERT_EQ(open(w), 1);
     mle->setText("code");   // set by code: no event
     EXPECT_EQ(changes, 0);
-    QTest::keyClicks(mle->widget(), "ab");
+    testsupport::keyClicks(mle->widget(), "ab");
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(mle->text(), "abcode");
     // Without a handler the edit behaves as a plain one.
     mle->on("qarn_editchanged", {});
-    QTest::keyClick(mle->widget(), Qt::Key_C);
+    testsupport::keyClick(mle->widget(), Qt::Key_C);
     EXPECT_EQ(mle->text(), "abccode");
     close(w);
 }

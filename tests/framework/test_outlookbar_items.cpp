@@ -311,7 +311,7 @@ TEST_F(OutlookBar, PopupMenuSwitchesTheIconSize)
             if (QAction* a = testsupport::menuEntry(m, entry))
                 testsupport::mouseClick(m, m->actionGeometry(a).center());
             else
-                QTest::keyClick(m, Qt::Key_Escape);
+                testsupport::keyClick(m, Qt::Key_Escape);
         });
         menu->m_outlook->popMenu(0, 0);
         rt::destroy(menu);

@@ -110,11 +110,11 @@ protected:
             dialog->setDirectory(disk_);
             types->setFocus();
             for (int i = 0; i < int(format); ++i)
-                QTest::keyClick(types, Qt::Key_Down);
+                testsupport::keyClick(types, Qt::Key_Down);
             EXPECT_TRUE(dialog->selectedNameFilter().contains(QLatin1String(kSuffix[format])));
             name->setFocus();
             name->clear();
-            QTest::keyClicks(name, QStringLiteral("rows"));
+            testsupport::keyClicks(name, QStringLiteral("rows"));
             testsupport::pressSave(dialog);
         });
         clearMessages();

@@ -96,7 +96,7 @@ protected:
             if (QAction* a = menuEntry(menu, choose))
                 testsupport::mouseClick(menu, menu->actionGeometry(a).center());
             else
-                QTest::keyClick(menu, Qt::Key_Escape);
+                testsupport::keyClick(menu, Qt::Key_Escape);
         });
         QCursor::setPos(target->mapToGlobal(at));
         testsupport::mouseClick(target, at, Qt::RightButton);
@@ -279,7 +279,7 @@ TEST_F(TreeTest, PostedBuildAndFirstExpansionsGoThroughTheFillerWhileItIsOn)
     QTreeWidget* tw = tv->treeWidget();
     tv->selectItem(root);
     tv->setFocus();
-    QTest::keyClick(tw, Qt::Key_Right);
+    testsupport::keyClick(tw, Qt::Key_Right);
     EXPECT_EQ(populated, QList<qint64>({root}));
     const qint64 child = tv->findItem(rt::ui::TreeView::ChildTreeItem, root);
     ASSERT_GT(child, 0);

@@ -175,17 +175,17 @@ TEST_F(ThinBasesTest, EditsRaiseQarnEditchangedForTheOperatorsChangesOnly)
         e->setFocus();
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus);
-        QTest::keyClick(focus, Qt::Key_End);
+        testsupport::keyClick(focus, Qt::Key_End);
         EXPECT_EQ(changes[i], 0);   // moving the caret changes nothing
-        QTest::keyClicks(focus, QStringLiteral("ab"));
+        testsupport::keyClicks(focus, QStringLiteral("ab"));
         EXPECT_EQ(changes[i], 2);
-        QTest::keyClick(focus, Qt::Key_Backspace);
+        testsupport::keyClick(focus, Qt::Key_Backspace);
         EXPECT_EQ(changes[i], 3);
         EXPECT_EQ(e->text(), QStringLiteral("seta"));
     }
 
     plain->setFocus();
-    testsupport::typeText(QStringLiteral("xy"));
+    testsupport::keyClicks(QStringLiteral("xy"));
     EXPECT_EQ(plain->text(), QStringLiteral("xy"));
     EXPECT_EQ(plain->editchanged(), 0);
 }

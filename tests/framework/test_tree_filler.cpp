@@ -186,9 +186,9 @@ TEST_F(TreeFiller, DepartmentsFirstEmployeesOnFirstExpansionWithTheirArgumentLis
     QTreeWidget* tw = tv->treeWidget();
     tv->selectItem(r);
     tv->setFocus();
-    QTest::keyClick(tw, Qt::Key_Right);
-    QTest::keyClick(tw, Qt::Key_Down);
-    QTest::keyClick(tw, Qt::Key_Right);
+    testsupport::keyClick(tw, Qt::Key_Right);
+    testsupport::keyClick(tw, Qt::Key_Down);
+    testsupport::keyClick(tw, Qt::Key_Right);
     EXPECT_EQ(emps->retrieves, QStringList({"C1,D01"}));
     EXPECT_EQ(labels(tv, d[0]), QStringList({"Zhang", "li"}));
     const QList<qint64> e = children(tv, d[0]);
@@ -202,8 +202,8 @@ TEST_F(TreeFiller, DepartmentsFirstEmployeesOnFirstExpansionWithTheirArgumentLis
 
     // Closed and opened again: no second retrieve. A department without
     // employees gets no children; the next one its own.
-    QTest::keyClick(tw, Qt::Key_Left);
-    QTest::keyClick(tw, Qt::Key_Right);
+    testsupport::keyClick(tw, Qt::Key_Left);
+    testsupport::keyClick(tw, Qt::Key_Right);
     EXPECT_EQ(emps->retrieves.size(), 1);
     EXPECT_EQ(tv->expandItem(d[2]), 1);
     EXPECT_TRUE(children(tv, d[2]).isEmpty());
@@ -325,7 +325,7 @@ protected:
                     break;
             }
             while (QWidget* open = QApplication::activePopupWidget())
-                QTest::keyClick(open, Qt::Key_Escape);
+                testsupport::keyClick(open, Qt::Key_Escape);
         });
         QCursor::setPos(viewport->mapToGlobal(at));
         testsupport::mouseClick(viewport, at, Qt::RightButton);

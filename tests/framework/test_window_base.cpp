@@ -266,7 +266,7 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // Off: Enter leaves the focus where it is.
     edits[0]->setFocus();
     ASSERT_TRUE(focusOn(0));
-    QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
+    testsupport::keyClick(edits[0]->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_TRUE(edits[0]->hasFocus());
     EXPECT_EQ(w->answers, QList<qint32>({0}));
@@ -275,10 +275,10 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // and the Tab arrives only after it.
     w->of_set_entertotab(true);
     w->answers.clear();
-    QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
+    testsupport::keyClick(edits[0]->widget(), Qt::Key_Return);
     EXPECT_TRUE(edits[0]->hasFocus());
     EXPECT_TRUE(focusOn(1));
-    QTest::keyClick(edits[1]->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    testsupport::keyClick(edits[1]->widget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(focusOn(2));
     EXPECT_EQ(w->answers, QList<qint32>({1, 1}));
     // The posted stroke leaves no key held.
@@ -287,7 +287,7 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
 
     // Other keys are not touched.
     w->answers.clear();
-    QTest::keyClick(edits[2]->widget(), Qt::Key_F2);
+    testsupport::keyClick(edits[2]->widget(), Qt::Key_F2);
     testsupport::settle();
     EXPECT_TRUE(edits[2]->hasFocus());
     EXPECT_EQ(w->answers, QList<qint32>({0}));
@@ -296,7 +296,7 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // takes the focus.
     QApplication::focusWidget()->clearFocus();
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(w->widget(), Qt::Key_Return);
+    testsupport::keyClick(w->widget(), Qt::Key_Return);
     EXPECT_TRUE(focusOn(0));
 }
 

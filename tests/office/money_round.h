@@ -207,7 +207,7 @@ protected:
         ASSERT_GE(air->dw_1->rowCount(), 1);
         for (auto [edit, text] : {std::pair{air->em_settle_fare.data(), price}, {air->em_back.data(), back}}) {
             typeInto(edit->lineEdit(), QString());
-            QTest::keyClick(edit->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            testsupport::keyClick(edit->lineEdit(), Qt::Key_A, Qt::ControlModifier);
             typeInto(edit->lineEdit(), QString::fromLatin1(text));
         }
         ASSERT_TRUE(air->cb_fill->isEnabled());

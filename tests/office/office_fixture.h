@@ -64,7 +64,7 @@ protected:
     static void typeInto(QWidget* into, const QString& keys)
     {
         ASSERT_NO_FATAL_FAILURE(clickInto(into));
-        typeKeys(into, keys);
+        keyClicks(into, keys);
     }
     // "column column ..." of every row of a list, blanks trimmed.
     static QStringList rows(u_dw* dw, const QStringList& columns) { return rowTexts(dw, columns); }
@@ -315,7 +315,7 @@ protected:
             typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
         } else {
             ASSERT_NO_FATAL_FAILURE(typeInto(edit, QString()));
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            testsupport::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         }
         typeInto(edit, number);
     }
@@ -327,8 +327,8 @@ protected:
             typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
         QLineEdit* field = w->em_min->lineEdit();
         giveFocus(field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
+        testsupport::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(field, Qt::Key_Delete);
         typeInto(field, number);
         ASSERT_TRUE(w->cb_check->isEnabled());
         click(w->cb_check);

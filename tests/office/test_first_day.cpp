@@ -57,7 +57,7 @@ protected:
     // accepts it and moves to 确定, the second clicks it.
     static void typeAndConfirm(const QString& text)
     {
-        testsupport::typeText(text);
+        testsupport::keyClicks(text);
         pressEnter();
         settle();
         pressEnter();
@@ -147,9 +147,9 @@ TEST_F(OfficeEndToEndLater, DISABLED_TheEmployeeKeepsACompany)
         GTEST_SKIP() << "started by OfficeEndToEnd";
     ui_.when([] { return ready("w_login"); },
              [] {
-                 testsupport::typeText(QStringLiteral("E01"));
+                 testsupport::keyClicks(QStringLiteral("E01"));
                  pressEnter();
-                 testsupport::typeText(QStringLiteral("pw 1"));
+                 testsupport::keyClicks(QStringLiteral("pw 1"));
                  pressEnter();
              });
     ui_.when([] { return shown("w_app_main") && !shown("w_title"); },

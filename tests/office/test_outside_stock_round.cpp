@@ -34,7 +34,7 @@ TEST_F(OutsideStockRound, OpenedByNameItStocksInARangeAndDeletesPartOfIt)
     typeInto(w->ddlb_1->lineEdit(), QStringLiteral("7"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("781-东航"));
     typeInto(w->em_min->lineEdit(), QStringLiteral("55500001"));
-    QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
     settle();
     ASSERT_TRUE(w->em_max->lineEdit()->hasFocus()) << "Enter moves on to the last number";
     typeInto(w->em_max->lineEdit(), QStringLiteral("55500008"));

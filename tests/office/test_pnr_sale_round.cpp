@@ -60,7 +60,7 @@ TEST_F(PnrSaleRound, ABookingImportedSavedAndChanged)
                 ASSERT_TRUE(d);
                 testsupport::showActive(d->widget());
                 testsupport::mouseClick(d->mle_1->textEdit()->viewport());
-                testsupport::typeKey(Qt::Key_V, Qt::ControlModifier);
+                testsupport::keyClick(Qt::Key_V, Qt::ControlModifier);
                 pasted = d->mle_1->text() == kRoundDisplay;
                 click(d->rb_a);
                 click(d->cb_ok);

@@ -76,18 +76,18 @@ TEST_F(PolicyRound, APolicyAddedAndGrantedIsListedForTheCompany)
     ASSERT_TRUE(query);
     EXPECT_EQ(query->dw_1->rowCount(), 0);
     typeInto(query->sle_1->widget(), QStringLiteral("c01"));
-    QTest::keyClick(query->sle_1->widget(), Qt::Key_Return);
+    testsupport::keyClick(query->sle_1->widget(), Qt::Key_Return);
     testsupport::settle();
     ASSERT_TRUE(query->cb_check->widget()->hasFocus());
-    QTest::keyClick(query->cb_check->widget(), Qt::Key_Return);
+    testsupport::keyClick(query->cb_check->widget(), Qt::Key_Return);
     testsupport::settle();
     ASSERT_EQ(query->dw_1->rowCount(), 1);
     EXPECT_EQ(query->dw_1->getItemNumber(1, QStringLiteral("zc_xh")), 1);
     EXPECT_EQ(query->dw_1->getItemString(1, QStringLiteral("zc_router")), QStringLiteral("SHA-PEK"));
     EXPECT_EQ(query->dw_1->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C01"));
     typeInto(query->sle_1->widget(), QStringLiteral("2"));  // C012: none
-    QTest::keyClick(query->sle_1->widget(), Qt::Key_Return);
-    QTest::keyClick(query->cb_check->widget(), Qt::Key_Return);
+    testsupport::keyClick(query->sle_1->widget(), Qt::Key_Return);
+    testsupport::keyClick(query->cb_check->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(query->dw_1->rowCount(), 0);
     EXPECT_TRUE(messages().empty());

@@ -56,7 +56,7 @@ protected:
             ASSERT_TRUE(name);
             dialog->setDirectory(QFileInfo(pdf).absolutePath());
             name->clear();
-            QTest::keyClicks(name, QFileInfo(pdf).fileName());
+            testsupport::keyClicks(name, QFileInfo(pdf).fileName());
             testsupport::pressSave(dialog);
         });
         messages_.clear();

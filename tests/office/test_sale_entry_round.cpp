@@ -44,13 +44,13 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
     ASSERT_TRUE(testsupport::focusCell(w->dw_pass, 1, QStringLiteral("tkt_no")));
     for (QChar digit : QStringLiteral("2300001")) {
-        testsupport::typeText(QString(digit));
+        testsupport::keyClicks(QString(digit));
         EXPECT_TRUE(w->dw_pass->getItem(1, QStringLiteral("tkt_status")).isNull());
     }
-    testsupport::typeText(QStringLiteral("1"));
+    testsupport::keyClicks(QStringLiteral("1"));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("cplb")), QStringLiteral("S"));
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClick(Qt::Key_Tab);
     settle();
 
     // Passenger 2: the first number again is refused, then the next one.
@@ -122,7 +122,7 @@ TEST_F(SaleEntryRound, HelpKeysInsideTheSheetOpenItsHelp)
         testsupport::giveFocus(p.into);
         settle();
         QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
-        QTest::keyClick(p.into, Qt::Key_F1, p.modifiers);
+        testsupport::keyClick(p.into, Qt::Key_F1, p.modifiers);
         settle();
         ASSERT_TRUE(viewer.waitForViewer()) << int(p.modifiers);
         EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")))
@@ -150,7 +150,7 @@ TEST_F(SaleEntryRound, F1InASheetOpensItsSectionOfTheHelp)
     settle();
     QWidget* into = w->em_tkt_no->lineEdit();
     testsupport::giveFocus(into);
-    QTest::keyClick(into, Qt::Key_F1);
+    testsupport::keyClick(into, Qt::Key_F1);
     settle();
     ASSERT_TRUE(viewer.waitForViewer());
     EXPECT_EQ(viewer.recorded().count(u'\n'), 1) << qPrintable(viewer.recorded());
@@ -168,7 +168,7 @@ TEST_F(SaleEntryRound, F1InASheetOpensItsSectionOfTheHelp)
     index.close();
     QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
     testsupport::giveFocus(into);
-    QTest::keyClick(into, Qt::Key_F1);
+    testsupport::keyClick(into, Qt::Key_F1);
     settle();
     ASSERT_TRUE(viewer.waitForViewer());
     EXPECT_TRUE(viewer.recorded().endsWith(QStringLiteral("/kovhlp.html\n"))) << qPrintable(viewer.recorded());

@@ -79,16 +79,16 @@ TEST_F(SettleAirRound, ListEditFillSaveAndReopen)
     // The fill: its range typed over the one copied from the search, a
     // price, a rebate and a remark; 确定 to the question.
     typeInto(w->em_ts->lineEdit(), QString());
-    QTest::keyClick(w->em_ts->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w->em_ts->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     typeInto(w->em_ts->lineEdit(), QStringLiteral("12345679"));
     typeInto(w->em_te->lineEdit(), QString());
-    QTest::keyClick(w->em_te->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w->em_te->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     typeInto(w->em_te->lineEdit(), QStringLiteral("12345680"));
     typeInto(w->em_settle_fare->lineEdit(), QString());
-    QTest::keyClick(w->em_settle_fare->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w->em_settle_fare->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     typeInto(w->em_settle_fare->lineEdit(), QStringLiteral("1241.6"));
     typeInto(w->em_back->lineEdit(), QString());
-    QTest::keyClick(w->em_back->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(w->em_back->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     typeInto(w->em_back->lineEdit(), QStringLiteral("25.6"));
     typeInto(w->sle_cmt->lineEdit(), QStringLiteral("MARCH"));
     ASSERT_TRUE(w->cb_fill->isEnabled());

@@ -127,7 +127,7 @@ protected:
         driver_.when([open] { return !open || !open->isVisible() || testsupport::popupReady(open); },
                      [open] {
                          if (open && open->isVisible())
-                             QTest::keyClick(open, Qt::Key_Escape);
+                             testsupport::keyClick(open, Qt::Key_Escape);
                      });
         return false;
     }
@@ -412,9 +412,9 @@ TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
                 const QString where = nameOf(dw) + QLatin1Char('.') + column->name;
                 const QString shown = editor->text();
                 const std::size_t said = messages().size();
-                testsupport::typeKey(Qt::Key_End);
-                testsupport::typeText(QStringLiteral("9"));
-                testsupport::typeKey(Qt::Key_Escape);
+                testsupport::keyClick(Qt::Key_End);
+                testsupport::keyClicks(QStringLiteral("9"));
+                testsupport::keyClick(Qt::Key_Escape);
                 settle();
                 ++checked;
                 if (!sheet || !sheet->isOpen()) {
@@ -463,9 +463,7 @@ TEST_F(SheetActs, F1OpensOneHelpPageTheSheetsOwnSectionWhereItHasOne)
             chain << QString::fromUtf8(f->metaObject()->className()) + QLatin1Char(' ') + f->objectName();
         const QString holder = focus ? chain.join(QStringLiteral(" < ")) : QStringLiteral("nothing");
         pages = 0;
-        // As the window system delivers the key: to the active window, then
-        // to its focus.
-        QTest::keyClick(w->widget()->window()->windowHandle(), Qt::Key_F1);
+        testsupport::keyClick(Qt::Key_F1);
         settle();
         // The sale entry's own section is its keyword's.
         const QString key = w->className() == QLatin1String("w_tkt_input") ? QStringLiteral("票面信息录入")

@@ -97,9 +97,9 @@ TEST_F(StockAndCards, AClerksRoundFromTheMainWindow)
     ASSERT_TRUE(customers);
     u_tab_co_wh* tab = customers->tab_1;
     typeInto(tab->sle_co_no->widget(), QStringLiteral("c1"));
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     settle();
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     settle();
     ASSERT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("东方商贸"));
     tab->selectTab(2);

@@ -101,8 +101,8 @@ TEST_F(TicketIssueRound, TheTakerListKeepsItsOrderAfterLogins)
             for (const auto& [field, text] : {std::pair{d->sle_ygbm, number}, std::pair{d->sle_pwd, password}}) {
                 QWidget* widget = field->widget();
                 ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000));
-                testsupport::typeText(text);
-                QTest::keyClick(widget, Qt::Key_Return);
+                testsupport::keyClicks(text);
+                testsupport::keyClick(widget, Qt::Key_Return);
                 QApplication::processEvents();
             }
         });

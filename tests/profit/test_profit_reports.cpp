@@ -25,7 +25,7 @@ namespace {
 using testsupport::columnValues;
 using testsupport::giveFocus;
 using testsupport::shownText;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 class ProfitReports : public profittest::ProfitTest {
 protected:
@@ -268,13 +268,13 @@ TEST_F(ProfitReports, TheButtonsFollowTheFieldsAndEverySwapStaysReadOnly)
         QLineEdit* start = w->em_min->lineEdit();
         QLineEdit* end = w->em_max->lineEdit();
         giveFocus(start);
-        typeKeys(start, QStringLiteral("12345678"));
-        QTest::keyClick(start, Qt::Key_Return);
+        keyClicks(start, QStringLiteral("12345678"));
+        testsupport::keyClick(start, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
-        typeKeys(end, QStringLiteral("12345678"));
+        keyClicks(end, QStringLiteral("12345678"));
         EXPECT_FALSE(w->cb_tkt_no->isEnabled()) << "no code chosen";
         giveFocus(w->ddlb_1->lineEdit());
-        typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("99"));
+        keyClicks(w->ddlb_1->lineEdit(), QStringLiteral("99"));
         EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
         ASSERT_TRUE(w->cb_tkt_no->isEnabled());
         testsupport::mouseClick(w->cb_tkt_no->widget());
@@ -287,8 +287,8 @@ TEST_F(ProfitReports, TheButtonsFollowTheFieldsAndEverySwapStaysReadOnly)
         // does nothing and keeps the button on.
         QLineEdit* s = w->em_s->lineEdit();
         giveFocus(s);
-        QTest::keyClick(s, Qt::Key_Home);
-        QTest::keyClick(s, Qt::Key_Delete);
+        testsupport::keyClick(s, Qt::Key_Home);
+        testsupport::keyClick(s, Qt::Key_Delete);
         EXPECT_TRUE(w->cb_time->isEnabled());
         testsupport::mouseClick(w->cb_time->widget());
         EXPECT_TRUE(w->cb_time->isEnabled());

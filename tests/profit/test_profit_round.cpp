@@ -91,17 +91,17 @@ TEST_F(ProfitRound, TheGrossMarginListsATypedRangeAndTheSavesCloseBothSheets)
 
     QLineEdit* list = w->ddlb_1->lineEdit();
     testsupport::giveFocus(list);
-    testsupport::typeKeys(list, QStringLiteral("9"));
+    testsupport::keyClicks(list, QStringLiteral("9"));
     QLineEdit* start = w->em_min->lineEdit();
     testsupport::giveFocus(start);
-    testsupport::typeKeys(start, QStringLiteral("77000001"));
-    QTest::keyClick(start, Qt::Key_Return);
+    testsupport::keyClicks(start, QStringLiteral("77000001"));
+    testsupport::keyClick(start, Qt::Key_Return);
     QLineEdit* end = w->em_max->lineEdit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
-    testsupport::typeKeys(end, QStringLiteral("77000009"));
-    QTest::keyClick(end, Qt::Key_Return);
+    testsupport::keyClicks(end, QStringLiteral("77000009"));
+    testsupport::keyClick(end, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->cb_tkt_no->widget()->hasFocus(); }, 2000));
-    QTest::keyClick(w->cb_tkt_no->widget(), Qt::Key_Return);  // Enter clicks the focused button
+    testsupport::keyClick(w->cb_tkt_no->widget(), Qt::Key_Return);  // Enter clicks the focused button
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->dw_1->rowCount() == 2; }, 2000));
     EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_no")), QStringList({"77000001", "77000002"}));
     EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("sum_tkt_ml")), QStringLiteral("20.50"));

@@ -51,9 +51,9 @@ protected:
     {
         QWidget* editor = testsupport::focusCell(face(w->tab_face->uf_get_index()), 1, QString::fromLatin1(column));
         ASSERT_TRUE(editor) << column;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(keys);
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(keys);
+        testsupport::keyClick(Qt::Key_Tab);
     }
     // "&S 保存" clicked, the check's question answered 是: what was said.
     QStringList save()
@@ -81,10 +81,10 @@ protected:
         EXPECT_EQ(list != nullptr, opens);
         if (list) {
             EXPECT_TRUE(QTest::qWaitFor([list] { return list->isAncestorOf(QApplication::focusWidget()); }, 5000));
-            testsupport::typeKey(Qt::Key_Down);
-            testsupport::typeKey(Qt::Key_Return);
+            testsupport::keyClick(Qt::Key_Down);
+            testsupport::keyClick(Qt::Key_Return);
         } else if (QWidget* keys = testsupport::gridFocus(w->dw_pass)) {
-            QTest::keyClick(keys, Qt::Key_Down);
+            testsupport::keyClick(keys, Qt::Key_Down);
         }
         return testsupport::shownText(w->dw_pass, 1, column);
     }

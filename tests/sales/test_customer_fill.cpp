@@ -47,8 +47,8 @@ protected:
     void typeNumber(const QString& text)
     {
         testsupport::giveFocus(w->sle_co_no->widget());
-        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(text);
+        testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(text);
         QApplication::processEvents();
     }
     void clickFill()
@@ -63,7 +63,7 @@ TEST_F(CustomerFill, TypingEnablesTheFillAndLeavingGoesToIt)
     EXPECT_FALSE(w->cb_co_no_fill->isEnabled());
     typeNumber(QStringLiteral("c"));
     EXPECT_TRUE(w->cb_co_no_fill->isEnabled());
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClick(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(testsupport::focus(), w->cb_co_no_fill->widget());
 }

@@ -324,7 +324,7 @@ TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
         ASSERT_TRUE(testsupport::focusCell(dw, 1, order.first()));
         QStringList visited{dw->getColumnName()};
         for (int i = 1; i < order.size(); ++i) {
-            testsupport::typeKey(Qt::Key_Tab);
+            testsupport::keyClick(Qt::Key_Tab);
             QApplication::processEvents();
             visited << dw->getColumnName();
         }
@@ -368,13 +368,13 @@ TEST_F(Faces, APasteIntoTheNoteKeepsWhatFits)
     ASSERT_TRUE(editor);
     const auto paste = [&](const QString& text) {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     };
     paste(QStringLiteral("ZHANG\tSAN\r\nCA1501"));
     EXPECT_EQ(dw->getText(), QStringLiteral("ZHANG SAN CA1501"));
     EXPECT_EQ(boxes, QStringList());
 
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     paste(QString(300, QLatin1Char('K')));
     EXPECT_EQ(dw->getText(), QString(255, QLatin1Char('K')));
     EXPECT_EQ(boxes, QStringList{QStringLiteral(
@@ -403,7 +403,7 @@ TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
                           - dw->viewportPoint(1, item->rect.topLeft()).x();
         const QPoint at(middle.x() - width / 2 + width * c.sixth / 6, middle.y());
         testsupport::mouseClick(dw->view()->viewport(), at);
-        testsupport::typeKey(Qt::Key_Tab);  // the choice taken as the operator moves on
+        testsupport::keyClick(Qt::Key_Tab);  // the choice taken as the operator moves on
         QApplication::processEvents();
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("jpls")), QString::fromLatin1(c.stored));
     }

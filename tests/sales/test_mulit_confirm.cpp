@@ -144,7 +144,7 @@ TEST_F(MulitConfirm, CancelLeavesTheDatastoreAndEscDoesNotCancel)
         clickCell(dlg->dw_1, 2, QStringLiteral("pass"));
         doubleClickCell(dlg->dw_2, 1, QStringLiteral("tkt_no"));
         press(dlg->cb_del);
-        QTest::keyClick(dlg->widget(), Qt::Key_Escape);
+        testsupport::keyClick(dlg->widget(), Qt::Key_Escape);
         testsupport::settle();
         ASSERT_TRUE(guard);
         EXPECT_EQ(sheet->tag(), "jump");

@@ -70,7 +70,7 @@ TEST_F(MulitDialog, FillsPassengersTicketsAndNumbersFromTheDatastore)
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "1000000001 1000000002");
         EXPECT_EQ(column(dlg->dw_2, "conj_id_sub"), "0 1");
         EXPECT_EQ(column(dlg->dw_2, "xh_tkt"), "4 5");
-        testsupport::typeKey(Qt::Key_Up);
+        testsupport::keyClick(Qt::Key_Up);
         testsupport::settle();
         EXPECT_EQ(dlg->dw_1->getRow(), 2);
         EXPECT_EQ(dlg->dw_2->rowCount(), 0);  // WANG/WU: a row without number holds nothing
@@ -114,8 +114,8 @@ TEST_F(MulitDialog, EscAndAltF4DoNotCloseItAndItLaysOutCleanly)
 {
     withDialog({{"LI/SI", "999", "1000000001"}}, [&](w_tkt_mulit_hd* dlg) {
         EXPECT_EQ(testsupport::layoutFaults(dlg), QStringList());
-        QTest::keyClick(dlg->widget(), Qt::Key_Escape);
-        QTest::keyClick(dlg->widget(), Qt::Key_F4, Qt::AltModifier);
+        testsupport::keyClick(dlg->widget(), Qt::Key_Escape);
+        testsupport::keyClick(dlg->widget(), Qt::Key_F4, Qt::AltModifier);
         testsupport::settle();
         EXPECT_TRUE(rt::isValid(dlg));
         EXPECT_NE(rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")), nullptr);

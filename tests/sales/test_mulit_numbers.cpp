@@ -48,8 +48,8 @@ protected:
     static void typeInto(u_dw* dw, long row, const QString& col, const QString& text, bool leave)
     {
         ASSERT_TRUE(testsupport::focusCell(dw, row, col));
-        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(text);
+        testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(text);
         if (leave)
             leaveCell();
         testsupport::settle();
@@ -58,7 +58,7 @@ protected:
     // the last row goes nowhere).
     static void leaveCell()
     {
-        testsupport::typeKey(Qt::Key_Tab, Qt::ShiftModifier);
+        testsupport::keyClick(Qt::Key_Tab, Qt::ShiftModifier);
         testsupport::settle();
     }
     QString lastText() const { return messages().empty() ? QString() : messages().back().text; }

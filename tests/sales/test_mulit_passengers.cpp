@@ -141,9 +141,9 @@ TEST_F(MulitPassengers, ATypedNameHeldByAnotherPassengerAsksWithNoPreselected)
                     EXPECT_EQ(dlg->dw_1->getItemString(c.row, QStringLiteral("pass")), QString::fromUtf8(c.stored));
                     EXPECT_EQ(dlg->dw_1->getColumnName(), "pass");
                     // The old name typed back is taken without a question.
-                    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-                    testsupport::typeText(QString::fromUtf8(c.stored));
-                    testsupport::typeKey(Qt::Key_Tab);
+                    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+                    testsupport::keyClicks(QString::fromUtf8(c.stored));
+                    testsupport::keyClick(Qt::Key_Tab);
                     testsupport::settle();
                     EXPECT_EQ(messages().size(), 1u);
                 } else {

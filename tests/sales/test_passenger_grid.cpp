@@ -53,7 +53,7 @@ protected:
     }
     static void key(char c)
     {
-        testsupport::typeText(QString(QLatin1Char(c)));
+        testsupport::keyClicks(QString(QLatin1Char(c)));
         QApplication::processEvents();
     }
 };
@@ -73,7 +73,7 @@ TEST_F(PassengerGrid, PropertiesFollowTheNumberFromItsEighthDigit)
         key(digits[i]);
         EXPECT_EQ(props(1), QString::fromLatin1(expected[i])) << "after digit " << i + 1;
     }
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClick(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("1234567890"));
     EXPECT_EQ(props(1), QStringLiteral("102/4/B/I/S/T"));
@@ -87,8 +87,8 @@ TEST_F(PassengerGrid, ANumberWithLeadingZerosReadsWholeOnceLeft)
     addRow();
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
     enterCell(1, "tkt_no");
-    testsupport::typeText(QStringLiteral("00000001"));
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClicks(QStringLiteral("00000001"));
+    testsupport::keyClick(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("conj_id_sub"));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("00000001"));
@@ -172,7 +172,7 @@ TEST_F(PassengerGrid, RepeatedNameAsked)
         EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("pass")), QStringLiteral("ZHANG/SAN"));
         if (c.answer == 2) {
             EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("pass")) << "the cursor stays";
-            testsupport::typeKey(Qt::Key_Escape);
+            testsupport::keyClick(Qt::Key_Escape);
         } else {
             EXPECT_EQ(rt::trim(w->dw_pass->getItemString(2, QStringLiteral("pass"))), QString::fromLatin1(c.second));
         }
@@ -193,8 +193,8 @@ TEST_F(PassengerGrid, RepeatedNameAskedOncePerClick)
         twoRowsNamedInTheFirst();
         QWidget* cell = testsupport::focusCell(w->dw_pass, 2, QStringLiteral("pass"));
         ASSERT_TRUE(cell);
-        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(QStringLiteral("zhang/san"));
+        testsupport::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(QStringLiteral("zhang/san"));
         w->dw_pass->painter()->sync();
         const rt::ui::DwItem* target = w->dw_pass->painter()->item(QString::fromLatin1(t.column));
         ASSERT_TRUE(target);
@@ -208,10 +208,10 @@ TEST_F(PassengerGrid, RepeatedNameAskedOncePerClick)
         EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("pass"));
         EXPECT_EQ(w->dw_pass->getText(), QStringLiteral("ZHANG/SAN"));
         EXPECT_EQ(testsupport::focus(), cell) << "the cell keeps the focus";
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClick(Qt::Key_Tab);
         EXPECT_EQ(messages().size(), 2u) << "leaving again asks again";
         dropAnswers();
-        testsupport::typeKey(Qt::Key_Escape);
+        testsupport::keyClick(Qt::Key_Escape);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 using pnrtest::clickInto;
 using testsupport::click;
 using testsupport::settle;
-using testsupport::typeText;
+using testsupport::keyClicks;
 
 class PnrDialog : public testsupport::BusinessTest {
 protected:
@@ -89,12 +89,12 @@ TEST_F(PnrDialog, AnswersWhatTheOperatorTypedAndPicked)
         const QString answer = run(c.parm, [&](w_pnr_trans* d) {
             if (!c.recordKeys.isEmpty()) {
                 clickInto(d->sle_1);
-                typeText(c.recordKeys);
+                keyClicks(c.recordKeys);
             }
             if (!c.boxKeys.isEmpty()) {
                 clickInto(d->mle_1);
-                testsupport::typeKey(Qt::Key_End, Qt::ControlModifier);
-                typeText(c.boxKeys);
+                testsupport::keyClick(Qt::Key_End, Qt::ControlModifier);
+                keyClicks(c.boxKeys);
             }
             if (c.radio >= 0)
                 click(std::array{d->rb_a, d->rb_b, d->rb_c, d->rb_d}[size_t(c.radio)]);
@@ -113,13 +113,13 @@ TEST_F(PnrDialog, ARecordNumberOfThreeIsRefused)
     bool focusInField = false;
     const QString answer = run(QStringLiteral("D#####TEXT"), [&](w_pnr_trans* d) {
         clickInto(d->sle_1);
-        typeText(QStringLiteral("kq8"));
+        keyClicks(QStringLiteral("kq8"));
         clickInto(d->mle_1);
         click(d->cb_ok);
         settle();
         stillOpen = pnrtest::openPasteDialog() == d;
         focusInField = QApplication::focusWidget() == d->sle_1->lineEdit();
-        typeText(QStringLiteral("n2"));
+        keyClicks(QStringLiteral("n2"));
         click(d->cb_ok);
     });
     EXPECT_TRUE(stillOpen);
@@ -136,7 +136,7 @@ TEST_F(PnrDialog, CancelAnswersCancel)
 {
     const QString answer = run(QStringLiteral("AKQ8N2 1.LI/SI"), [&](w_pnr_trans* d) {
         clickInto(d->mle_1);
-        typeText(QStringLiteral("more"));
+        keyClicks(QStringLiteral("more"));
         click(d->cb_cancel);
     });
     EXPECT_EQ(answer, QStringLiteral("cancel"));
@@ -154,7 +154,7 @@ TEST_F(PnrDialog, ArrivingTextJoinsTheTextAndErasedStartsOver)
         d->wf_add_string(QStringLiteral(" KQ8N2\r\n"));
         seen << d->mle_1->text();
         clickInto(d->mle_1);
-        typeText(QStringLiteral("typed"));
+        keyClicks(QStringLiteral("typed"));
         d->wf_add_string(QStringLiteral(" 2."));
         seen << d->mle_1->text();
         click(d->cb_erase);

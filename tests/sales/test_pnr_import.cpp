@@ -272,7 +272,7 @@ TEST_F(PnrImport, APastedDisplayFillsTheSheet)
     QApplication::clipboard()->setText(importTwoAdultsAndAChild());
     pnrtest::whenPasteDialogShows(ui, [](w_pnr_trans* d) {
         clickInto(d->mle_1);
-        testsupport::typeKey(Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(Qt::Key_V, Qt::ControlModifier);
         click(d->rb_a);
         click(d->cb_ok);
     });

@@ -37,8 +37,8 @@ protected:
     {
         QWidget* editor = testsupport::focusCell(face(1), 1, QStringLiteral("face_fare"));
         ASSERT_TRUE(editor);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(keys);
+        testsupport::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(keys);
     }
 };
 

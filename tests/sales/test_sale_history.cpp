@@ -34,7 +34,7 @@ namespace {
 using testsupport::columnValues;
 using testsupport::giveFocus;
 using testsupport::shownText;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 // The list's items: 1 "999-国航", 2 "781-东航". The server's day is
 // 10 March 2026, so the default period runs from 3 March 00:00.
@@ -300,8 +300,8 @@ TEST_F(SaleHistory, ThePagesAreReadOnlyAndTheTabFillsTheSheet)
                                 testsupport::gridCell(l.dw, 1, QString::fromLatin1(l.column)));
         QApplication::processEvents();
         ASSERT_TRUE(testsupport::gridFocus(l.dw));
-        testsupport::typeText(QStringLiteral("XYZ"));
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClicks(QStringLiteral("XYZ"));
+        testsupport::keyClick(Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_EQ(l.dw->getItemString(1, QString::fromLatin1(l.column)), before);
         EXPECT_EQ(l.dw->modifiedCount(), 0);
@@ -354,26 +354,26 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
     ASSERT_NE(list, nullptr);
     // A text that names no code: Enter moves on, with no item current.
     giveFocus(list);
-    typeKeys(list, QStringLiteral("x"));
-    QTest::keyClick(list, Qt::Key_Return);
+    keyClicks(list, QStringLiteral("x"));
+    testsupport::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return number->hasFocus(); }, 2000));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
-    typeKeys(number, QStringLiteral("10000000"));
+    keyClicks(number, QStringLiteral("10000000"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
     giveFocus(list);
     list->selectAll();
-    typeKeys(list, QStringLiteral("7"));
+    keyClicks(list, QStringLiteral("7"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
     EXPECT_TRUE(w->cb_check->isEnabled()) << "an item chosen while the number is there";
     giveFocus(number);
     number->selectAll();
-    QTest::keyClick(number, Qt::Key_Backspace);
+    testsupport::keyClick(number, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled()) << "the number emptied";
-    typeKeys(number, QStringLiteral("1000000011"));
+    keyClicks(number, QStringLiteral("1000000011"));
     EXPECT_TRUE(w->cb_check->isEnabled());
-    QTest::keyClick(number, Qt::Key_Return);
+    testsupport::keyClick(number, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->cb_check->widget()->hasFocus(); }, 2000));
-    QTest::keyClick(w->cb_check->widget(), Qt::Key_Return);
+    testsupport::keyClick(w->cb_check->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_flow_id"));
     EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
@@ -383,17 +383,17 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
     QLineEdit* end = w->em_e->lineEdit();
     giveFocus(end);
     end->selectAll();
-    QTest::keyClick(end, Qt::Key_Backspace);
+    testsupport::keyClick(end, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check_dt->isEnabled()) << "the end emptied";
     giveFocus(start);
-    typeKeys(start, QStringLiteral("202603010000"));
-    QTest::keyClick(start, Qt::Key_Return);
+    keyClicks(start, QStringLiteral("202603010000"));
+    testsupport::keyClick(start, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
-    typeKeys(end, QStringLiteral("202603011000"));
+    keyClicks(end, QStringLiteral("202603011000"));
     EXPECT_TRUE(w->cb_check_dt->isEnabled());
-    QTest::keyClick(end, Qt::Key_Return);
+    testsupport::keyClick(end, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->cb_check_dt->widget()->hasFocus(); }, 2000));
-    QTest::keyClick(w->cb_check_dt->widget(), Qt::Key_Return);
+    testsupport::keyClick(w->cb_check_dt->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_dt"));
     EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}))
@@ -442,12 +442,12 @@ TEST_F(SaleHistory, EnterAfterACompletedCodeConfirmsItAndMovesToTheNumber)
     QLineEdit* list = w->ddlb_1->lineEdit();
     ASSERT_NE(list, nullptr);
     giveFocus(list);
-    testsupport::typeText(QStringLiteral("99"));
+    testsupport::keyClicks(QStringLiteral("99"));
     ASSERT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->em_tkt_no->lineEdit()->hasFocus(); }, 2000));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
-    testsupport::typeText(QStringLiteral("2"));
+    testsupport::keyClicks(QStringLiteral("2"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
     EXPECT_TRUE(w->em_tkt_no->text().startsWith(QLatin1Char('2'))) << qPrintable(w->em_tkt_no->text());
 }

@@ -63,7 +63,7 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
     };
     QWidget* grid = inGrid();
     ASSERT_TRUE(grid && w->dw_pass->widget()->isAncestorOf(grid));
-    QTest::keyClick(grid, Qt::Key_F1);
+    testsupport::keyClick(grid, Qt::Key_F1);
     testsupport::settle();
     QTest::qWait(200);
     EXPECT_FALSE(viewer.started());
@@ -85,7 +85,7 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
             QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
             QWidget* into = focus();
             ASSERT_TRUE(into && w->widget()->isAncestorOf(into));
-            QTest::keyClick(into, Qt::Key_F1, modifiers);
+            testsupport::keyClick(into, Qt::Key_F1, modifiers);
             ASSERT_TRUE(viewer.waitForViewer()) << int(modifiers);
             EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")))
                 << qPrintable(viewer.recorded());

@@ -348,8 +348,8 @@ TEST_F(SaveCommand, ARefusedEditStopsTheSaveAtItsField)
         u_dw* dw = c.control == 0 ? w->dw_pass : c.control == 1 ? w->dw_seg : face(1);
         QWidget* editor = testsupport::focusCell(dw, c.row, QString::fromLatin1(c.column));
         ASSERT_TRUE(editor);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(c.typed);
+        testsupport::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(c.typed);
         const QString before = footprint();
         clearMessages();
         plain.clear();
@@ -370,8 +370,8 @@ TEST_F(SaveCommand, ARefusedEditStopsTheSaveAtItsField)
         EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.column));
         EXPECT_EQ(dw->getText(), c.typed);
 
-        QTest::keyClick(back, Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(QString::fromUtf8(c.good));
+        testsupport::keyClick(back, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(QString::fromUtf8(c.good));
         clearMessages();
         answerWith({1});
         testsupport::click(w->cb_save);
@@ -394,8 +394,8 @@ TEST_F(SaveCommand, APassengerNameFitsItsRecord)
     enter({{"X", "C001", "1000000001"}}, 2);
     QWidget* editor = testsupport::focusCell(w->dw_pass, 1, QStringLiteral("pass"));
     ASSERT_TRUE(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QString(31, QLatin1Char('a')));
+    testsupport::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(QString(31, QLatin1Char('a')));
     EXPECT_EQ(w->dw_pass->getText(), thirty);
     answerWith({1});
     testsupport::click(w->cb_save);

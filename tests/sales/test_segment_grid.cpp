@@ -192,9 +192,9 @@ TEST_F(SegmentGrid, ACityNoListHoldsNeverKeepsTheClerkInItsCell)
             clearMessages();
             switch (c.way) {
             case Way::Escape:
-                QTest::keyClick(editor, Qt::Key_Escape);
+                testsupport::keyClick(editor, Qt::Key_Escape);
                 EXPECT_EQ(w->dw_seg->getText(), QString());
-                testsupport::typeKey(Qt::Key_Tab);
+                testsupport::keyClick(Qt::Key_Tab);
                 EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("pto"));
                 EXPECT_EQ(messageTexts(), QStringList());
                 break;
@@ -212,7 +212,7 @@ TEST_F(SegmentGrid, ACityNoListHoldsNeverKeepsTheClerkInItsCell)
                 EXPECT_EQ(w->dw_seg->getText(), QString()) << "the refused city is gone";
                 EXPECT_TRUE(w->dw_seg->getItem(1, QStringLiteral("pfrom")).isNull());
                 ASSERT_TRUE(testsupport::focusCell(w->dw_seg, 1, QStringLiteral("pfrom")));
-                testsupport::typeKey(Qt::Key_Tab);
+                testsupport::keyClick(Qt::Key_Tab);
                 EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("pto"));
                 EXPECT_EQ(messageTexts(), QStringList{saveQuestion});
                 break;
@@ -246,7 +246,7 @@ TEST_F(SegmentGrid, OrderOfEntry)
     QStringList order;
     for (int i = 0; i < 4; ++i) {
         order << w->dw_seg->getColumnName();
-        testsupport::typeKey(Qt::Key_Tab);
+        testsupport::keyClick(Qt::Key_Tab);
         QApplication::processEvents();
     }
     EXPECT_EQ(order, QStringList({"seg_sale_fare", "seg_protect_fare", "seg_type", "xo"}));

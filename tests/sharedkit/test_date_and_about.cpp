@@ -46,16 +46,16 @@ protected:
     {
         QWidget* w = field->widget();
         w->setFocus();
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClick(w, Qt::Key_Home);
-        QTest::keyClicks(w, QString::fromLatin1(digits));
+        testsupport::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(w, Qt::Key_Delete);
+        testsupport::keyClick(w, Qt::Key_Home);
+        testsupport::keyClicks(w, QString::fromLatin1(digits));
     }
     // An Alt key pressed where the focus is, through the window system as
     // the keyboard gives it (so that the buttons' Alt keys are looked up).
     static void altKey(w_get_date* d, Qt::Key key)
     {
-        QTest::keyClick(d->widget()->windowHandle(), key, Qt::AltModifier);
+        testsupport::keyClick(d->widget(), key, Qt::AltModifier);
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(DateAndAbout, ThePeriodPromptAnswersCancelOnAltCAndEsc)
         EXPECT_EQ(askPeriod(QStringLiteral("2004/04/01\r\n2004/04/15"),
                             [key = key](w_get_date* d) {
                                 if (key == Qt::Key_Escape)
-                                    QTest::keyClick(d->cb_ok->widget(), Qt::Key_Escape);
+                                    testsupport::keyClick(d->cb_ok->widget(), Qt::Key_Escape);
                                 else
                                     altKey(d, key);
                             }),

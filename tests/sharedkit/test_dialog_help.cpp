@@ -68,7 +68,7 @@ TEST_F(DialogHelp, F1InTheServiceDialogShowsTheHelpInFrontAndTheProgramEndsWithI
     ui_.when([] { return testsupport::ready("w_dwsvr"); },
              [&] {
                  f1 = true;
-                 testsupport::typeKey(Qt::Key_F1);
+                 testsupport::keyClick(Qt::Key_F1);
              });
     bool inFront = false, scrolled = false, dialogOpen = false;
     ui_.when([&] { return f1 && helpInFront(); },
@@ -80,9 +80,9 @@ TEST_F(DialogHelp, F1InTheServiceDialogShowsTheHelpInFrontAndTheProgramEndsWithI
                  screenShot(QStringLiteral("dialog-help-in-front.png"));
                  // Keys as the window system delivers them to the active
                  // window: a window the dialog's modality blocks drops them.
-                 QTest::keyClick(help->windowHandle(), Qt::Key_Home);
+                 testsupport::keyClick(help, Qt::Key_Home);
                  const bool top = QTest::qWaitFor([bar] { return bar->value() == 0; }, 5000);
-                 QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+                 testsupport::keyClick(help, Qt::Key_PageDown);
                  scrolled = top && bar->maximum() > 0 && QTest::qWaitFor([bar] { return bar->value() > 0; }, 5000);
                  dialogOpen = dialog && dialog->widget()->isVisible();
                  rt::ui::close(dialog);   // as its title bar does
@@ -94,7 +94,7 @@ TEST_F(DialogHelp, F1InTheServiceDialogShowsTheHelpInFrontAndTheProgramEndsWithI
                  ASSERT_TRUE(testsupport::makeActive(sheet->dw_1->widget()));
                  sheet->dw_1->setFocus();
                  QApplication::processEvents();
-                 testsupport::typeKey(Qt::Key_F1);
+                 testsupport::keyClick(Qt::Key_F1);
                  sheetHelp = true;
              });
     QString sheetPage;

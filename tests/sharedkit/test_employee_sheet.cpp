@@ -46,19 +46,19 @@ protected:
     static void lookUp(w_wh_ygb* w, const QString& code)
     {
         EXPECT_EQ(QApplication::focusWidget(), w->sle_emp_no->widget());
-        testsupport::typeText(code);
-        testsupport::typeKey(Qt::Key_Return);
+        testsupport::keyClicks(code);
+        testsupport::keyClick(Qt::Key_Return);
         settle();
         EXPECT_EQ(QApplication::focusWidget(), w->cb_ok->widget());
-        testsupport::typeKey(Qt::Key_Return);
+        testsupport::keyClick(Qt::Key_Return);
         settle();
     }
     // Replaces the text of a form cell with real keys and accepts it.
     static void typeInto(w_wh_ygb* w, const QString& column, const QString& text)
     {
         ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, column)) << qPrintable(column);
-        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(text);
+        testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(text);
         ASSERT_EQ(w->dw_1->acceptText(), 1);
     }
     // The enabled controls, in band order, and whether the form is on.
@@ -104,12 +104,12 @@ TEST_F(EmployeeSheet, ALookUpFindsAStoredEmployeeOrStartsANewOneWithItsDefaults)
     EXPECT_EQ(w->dw_1->rowCount(), 1);
 
     // Blanks keep 确定 off, and a click on it does nothing.
-    testsupport::typeText(QStringLiteral("   "));
+    testsupport::keyClicks(QStringLiteral("   "));
     EXPECT_FALSE(w->cb_ok->isEnabled());
     w->cb_ok_clicked();
     EXPECT_EQ(state(w), QStringLiteral("101000"));
-    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeKey(Qt::Key_Delete);
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(Qt::Key_Delete);
 
     // A stored code shows the employee, the password as asterisks.
     lookUp(w, QStringLiteral("E02"));

@@ -291,15 +291,15 @@ TEST_F(FrameworkCommit, AnEmployeesPasswordAloneIsFoundByTheRecordItWrote)
     ASSERT_TRUE(w);
     settle();  // the posted 新员工
     EXPECT_EQ(QApplication::focusWidget(), w->sle_emp_no->widget());
-    testsupport::typeText(QStringLiteral("E02"));
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClicks(QStringLiteral("E02"));
+    testsupport::keyClick(Qt::Key_Return);
     settle();
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     settle();
     ASSERT_EQ(w->dw_1->getItemString(1, QStringLiteral("emp_no")).trimmed(), QStringLiteral("E02"));
     ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, QStringLiteral("pwd")));
-    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QStringLiteral("new pw"));
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(QStringLiteral("new pw"));
     ASSERT_EQ(w->dw_1->acceptText(), 1);
 
     clearMessages();
@@ -322,10 +322,10 @@ TEST_F(FrameworkCommit, AnEmployeeDeletedInDoubtIsLookedForByHisCode)
     QPointer<w_wh_ygb> w = openSheet<w_wh_ygb>();
     ASSERT_TRUE(w);
     settle();
-    testsupport::typeText(QStringLiteral("E03"));
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClicks(QStringLiteral("E03"));
+    testsupport::keyClick(Qt::Key_Return);
     settle();
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     settle();
     ASSERT_TRUE(w->cb_del->isEnabled());
     clearMessages();

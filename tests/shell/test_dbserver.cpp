@@ -120,21 +120,21 @@ TEST_F(DbServerDialog, OkFollowsTheEditAndEnterGoesOnToOkOnlyWhenItIsEnabled)
 {
     const QString answer = ask([](w_set_dbserver* d) {
         QLineEdit* e = edit(d);
-        QTest::keyClicks(e, QStringLiteral("   "));
+        testsupport::keyClicks(e, QStringLiteral("   "));
         EXPECT_FALSE(d->cb_ok->isEnabled()) << "blanks only";
-        QTest::keyClick(e, Qt::Key_Return);
+        testsupport::keyClick(e, Qt::Key_Return);
         EXPECT_EQ(focused(d), e) << "Enter stays while 确定 is disabled";
 
-        QTest::keyClick(e, Qt::Key_X);
+        testsupport::keyClick(e, Qt::Key_X);
         EXPECT_TRUE(d->cb_ok->isEnabled());
-        QTest::keyClick(e, Qt::Key_Backspace);
+        testsupport::keyClick(e, Qt::Key_Backspace);
         EXPECT_FALSE(d->cb_ok->isEnabled()) << "back to blanks";
 
-        QTest::keyClicks(e, QStringLiteral("ticketry.db  "));
+        testsupport::keyClicks(e, QStringLiteral("ticketry.db  "));
         EXPECT_TRUE(d->cb_ok->isEnabled());
-        QTest::keyClick(e, Qt::Key_Return);
+        testsupport::keyClick(e, Qt::Key_Return);
         ASSERT_EQ(focused(d), d->cb_ok->widget());
-        QTest::keyClick(d->cb_ok->widget(), Qt::Key_Return);  // Enter on 确定 clicks it
+        testsupport::keyClick(d->cb_ok->widget(), Qt::Key_Return);  // Enter on 确定 clicks it
     });
     EXPECT_EQ(answer, QStringLiteral("ok"));
     EXPECT_EQ(stored(), QStringLiteral("ticketry.db"));
@@ -146,13 +146,13 @@ TEST_F(DbServerDialog, CancelAndEscAnswerCancelAndWriteNothing)
     ASSERT_NO_FATAL_FAILURE(store(QStringLiteral("old.db")));
     const std::pair<const char*, std::function<void(w_set_dbserver*)>> ways[] = {
         {"取消", [](w_set_dbserver* d) { testsupport::mouseClick(d->cb_cancel->widget()); }},
-        {"Esc", [](w_set_dbserver* d) { QTest::keyClick(edit(d), Qt::Key_Escape); }},
+        {"Esc", [](w_set_dbserver* d) { testsupport::keyClick(edit(d), Qt::Key_Escape); }},
     };
     for (const auto& entry : ways) {
         const auto& way = entry.second;
         SCOPED_TRACE(entry.first);
         EXPECT_EQ(ask([&](w_set_dbserver* d) {
-                      QTest::keyClicks(edit(d), QStringLiteral("new"));
+                      testsupport::keyClicks(edit(d), QStringLiteral("new"));
                       way(d);
                   }),
                   QStringLiteral("cancel"));
@@ -167,7 +167,7 @@ TEST_F(DbServerDialog, ARefusedWriteIsShownAndTheDialogStaysWithTheName)
     rt::setRegistryFile(dir_.filePath(QStringLiteral("blocked/registry.ini")));
     bool stayed = false;
     const QString answer = ask([&](w_set_dbserver* d) {
-        QTest::keyClicks(edit(d), QStringLiteral("db1"));
+        testsupport::keyClicks(edit(d), QStringLiteral("db1"));
         testsupport::mouseClick(d->cb_ok->widget());
         stayed = rt::isValid(d) && d->isOpen() && d->sle_1->text() == QStringLiteral("db1") && focused(d) == edit(d);
         testsupport::mouseClick(d->cb_cancel->widget());
@@ -191,7 +191,7 @@ TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
             SCOPED_TRACE(name);
             clearMessages();
             edit(d)->selectAll();
-            QTest::keyClicks(edit(d), QString::fromUtf8(name));
+            testsupport::keyClicks(edit(d), QString::fromUtf8(name));
             testsupport::mouseClick(d->cb_ok->widget());
             stayed = stayed && rt::isValid(d) && d->isOpen() && d->sle_1->text() == QString::fromUtf8(name)
                      && focused(d) == edit(d);
@@ -213,7 +213,7 @@ TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
         clearMessages();
         EXPECT_EQ(ask([&](w_set_dbserver* d) {
                       edit(d)->selectAll();
-                      QTest::keyClicks(edit(d), QString::fromUtf8(name));
+                      testsupport::keyClicks(edit(d), QString::fromUtf8(name));
                       testsupport::mouseClick(d->cb_ok->widget());
                   }),
                   QStringLiteral("ok"));

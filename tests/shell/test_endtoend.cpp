@@ -60,13 +60,13 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     ui_.when([] { return ready("w_set_dbserver"); },
              [&] {
                  askedEmpty = QApplication::focusWidget() && QApplication::focusWidget()->property("text").toString().isEmpty();
-                 testsupport::typeText(server());
+                 testsupport::keyClicks(server());
                  pressEnter();   // on to 确定
                  pressEnter();   // 确定
              });
     ui_.when([] { return ready("w_login"); },
              [] {
-                 testsupport::typeText(QStringLiteral(" KadRun "));
+                 testsupport::keyClicks(QStringLiteral(" KadRun "));
                  pressEnter();
              });
     ui_.when([] { return ready("w_app_main") && !shown("w_title"); },
@@ -172,9 +172,9 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
     ui_.when([] { return shown("w_set_dbserver"); }, [&] { askedServer = true; });
     ui_.when([] { return ready("w_login"); },
              [] {
-                 testsupport::typeText(QStringLiteral("e01"));
+                 testsupport::keyClicks(QStringLiteral("e01"));
                  pressEnter();   // looked up; on to the password
-                 testsupport::typeText(QStringLiteral("pw 1"));
+                 testsupport::keyClicks(QStringLiteral("pw 1"));
                  pressEnter();
              });
     QStringList items;
@@ -223,9 +223,9 @@ TEST_F(EndToEndLocked, DISABLED_ThreeWrongPasswordsEndTheProgram)
         GTEST_SKIP() << "started by EndToEnd.FirstRunThenARecordedOperator";
     ui_.when([] { return ready("w_login"); },
              [] {
-                 testsupport::typeText(QStringLiteral("e01"));
+                 testsupport::keyClicks(QStringLiteral("e01"));
                  pressEnter();
-                 testsupport::typeText(QStringLiteral("pw 1"));
+                 testsupport::keyClicks(QStringLiteral("pw 1"));
                  pressEnter();
              });
     // As its item in the bar's 系统 group opens it.
@@ -237,7 +237,7 @@ TEST_F(EndToEndLocked, DISABLED_ThreeWrongPasswordsEndTheProgram)
                  for (int tries = 0; tries < 3; ++tries) {
                      ASSERT_TRUE(lock) << "the lock screen closed after " << tries << " wrong passwords";
                      lock->sle_pwd->widget()->setFocus();
-                     testsupport::typeText(QStringLiteral("x"));
+                     testsupport::keyClicks(QStringLiteral("x"));
                      testsupport::click(lock->cb_ok);
                  }
              });

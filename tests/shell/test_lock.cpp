@@ -74,10 +74,10 @@ protected:
     {
         QWidget* w = field->widget();
         w->setFocus();
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
+        testsupport::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(w, Qt::Key_Delete);
         if (!text.isEmpty())
-            QTest::keyClicks(w, text);
+            testsupport::keyClicks(w, text);
     }
     static void click(u_cb* button) { testsupport::mouseClick(button->widget()); }
 
@@ -114,7 +114,7 @@ TEST_F(Lock, OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierState)
         // Two misses (letter case, a trailing blank), then the right one.
         for (const QString& wrong : {QStringLiteral("secret"), QStringLiteral("Secret ")}) {
             typeInto(d->sle_pwd, wrong);
-            QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Return);
+            testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_Return);
             EXPECT_EQ(d->widget()->focusWidget(), d->cb_ok->widget()) << "Enter moves on to 确定";
             click(d->cb_ok);
             EXPECT_EQ(d->sle_pwd->text(), wrong) << "the typed text stays";
@@ -154,7 +154,7 @@ TEST_F(Lock, NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
         testsupport::settle();
         EXPECT_EQ(main->windowState(), rt::ui::WindowState::Minimized);
         EXPECT_FALSE(main->widget()->isVisible());
-        QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
+        testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
     });
     EXPECT_EQ(answer, QStringLiteral("cancel"));
     EXPECT_TRUE(boxes.empty());
@@ -217,9 +217,9 @@ TEST_F(Lock, RestsThreeTicksThenJumpsWithinTheBoundsUntilActivityCentresIt)
 
         // Typing in the field is no activity; a key the field leaves, or the
         // mouse over the dialog, is.
-        QTest::keyClicks(d->sle_pwd->widget(), QStringLiteral("ab"));
+        testsupport::keyClicks(d->sle_pwd->widget(), QStringLiteral("ab"));
         EXPECT_EQ(d->ii_t, -100);
-        QTest::keyClick(d->sle_pwd->widget(), Qt::Key_F2);
+        testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_F2);
         EXPECT_EQ(d->ii_t, 6);
         EXPECT_EQ(d->x(), centreX);
         d->timer();

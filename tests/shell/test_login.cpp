@@ -49,15 +49,15 @@ protected:
     {
         EXPECT_EQ(QApplication::focusWidget(), field->widget()) << "the field has the focus";
         field->widget()->setFocus();
-        testsupport::typeText(text);
-        QTest::keyClick(field->widget(), Qt::Key_Return);
+        testsupport::keyClicks(text);
+        testsupport::keyClick(field->widget(), Qt::Key_Return);
         QApplication::processEvents();
     }
     // Enter once more in the focused field, its text as it is.
     static void confirm(u_sle* field)
     {
         EXPECT_EQ(QApplication::focusWidget(), field->widget()) << "the field has the focus";
-        QTest::keyClick(field->widget(), Qt::Key_Return);
+        testsupport::keyClick(field->widget(), Qt::Key_Return);
         QApplication::processEvents();
     }
     // Replaces the password field's text with real keys and presses Enter.
@@ -65,8 +65,8 @@ protected:
     {
         QWidget* w = d->sle_pwd->widget();
         w->setFocus();
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
+        testsupport::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(w, Qt::Key_Delete);
         enter(d->sle_pwd, text);
     }
     QStringList texts() const
@@ -160,9 +160,9 @@ TEST_F(Login, TheRightPasswordRegistersTheOperatorWithTheManager)
                   EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
                   EXPECT_TRUE(d->sle_ygbm->displayOnly());
                   EXPECT_FALSE(d->sle_pwd->displayOnly());
-                  testsupport::typeText(QStringLiteral("s"));
+                  testsupport::keyClicks(QStringLiteral("s"));
                   EXPECT_TRUE(d->cb_ok->isEnabled());
-                  QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Backspace);
+                  testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_Backspace);
                   EXPECT_FALSE(d->cb_ok->isEnabled());
                   enter(d->sle_pwd, QStringLiteral("s3cret Pw"));
               }),
@@ -225,8 +225,8 @@ TEST_F(Login, UnknownOrRefusedNumbersKeepTheDialogAskingForTheNumber)
     clearMessages();
     EXPECT_EQ(login([&](w_login* d) {
                   enter(d->sle_ygbm, QStringLiteral("X9"));
-                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
-                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+                  testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+                  testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
                   enter(d->sle_ygbm, QStringLiteral("Y1"));
                   enter(d->sle_pwd, QStringLiteral("pw"));
               }),
@@ -243,9 +243,9 @@ TEST_F(Login, ThreeWrongPasswordsCloseWithCancel)
                   EXPECT_EQ(d->sle_pwd->text(), QStringLiteral("pw ")) << "kept";
                   EXPECT_TRUE(d->cb_ok->isEnabled());
                   // Leaving the field by a press on 确定 checks once, not twice.
-                  QTest::keyClick(d->sle_pwd->widget(), Qt::Key_A, Qt::ControlModifier);
-                  QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Delete);
-                  testsupport::typeText(QStringLiteral("PW"));
+                  testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_A, Qt::ControlModifier);
+                  testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_Delete);
+                  testsupport::keyClicks(QStringLiteral("PW"));
                   testsupport::mouseClick(d->cb_ok->widget());
                   QApplication::processEvents();
                   EXPECT_EQ(messages().size(), 2u);
@@ -285,7 +285,7 @@ TEST_F(Login, CancelEscAndAnOutsideCloseAnswerCancel)
         {"Esc asking for the password",
          [](w_login* d) {
              enter(d->sle_ygbm, QStringLiteral("E01"));
-             QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
+             testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
          }},
         {"closed by other code", [](w_login*) {}},
     };
@@ -322,8 +322,8 @@ TEST_F(Login, PostgresConnectionEndedBetweenTwoPressesIsMadeAgainByTheNext)
     EXPECT_EQ(login([&](w_login* d) {
                   enter(d->sle_ygbm, QStringLiteral("X9"));
                   ASSERT_NO_FATAL_FAILURE(testsupport::terminateBackend(*other, pid));
-                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
-                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+                  testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+                  testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
                   enter(d->sle_ygbm, QStringLiteral("E01"));
                   EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
                   enter(d->sle_pwd, QStringLiteral("pw"));
@@ -350,8 +350,8 @@ TEST_F(Login, PostgresServerThatStopsAnsweringIsToldAndTheNextPressReconnects)
                   EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|读取员工信息失败！！！\r\n"
                                                                 "数据库服务器在 1 秒内没有响应，连接已断开。")});
                   EXPECT_FALSE(d->sle_ygbm->displayOnly()) << "the number may be entered again";
-                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
-                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+                  testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+                  testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
                   enter(d->sle_ygbm, QStringLiteral("e01"));
                   EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
                   enter(d->sle_pwd, QStringLiteral("pw"));
@@ -375,8 +375,8 @@ TEST_F(Login, PostgresServerDownAtTheFirstTryIsReachedByATryOnceItIsBack)
                                "错误信息|读取员工信息失败！！！\r\n与数据库服务器 %1 的连接已断开，重新连接没有成功。")
                                .arg(proxy.serverName());
     const auto retype = [](w_login* d, const QString& number) {
-        QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+        testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
         enter(d->sle_ygbm, number);
     };
     EXPECT_EQ(login([&](w_login* d) {

@@ -377,7 +377,7 @@ TEST_F(MainWindow, AnEmployeeNumberedLikeTheDefaultOperatorLocksAndChangesHisPas
         lockedFor = number->text();
         locked = main->of_is_locked();
         password->widget()->setFocus();
-        QTest::keyClicks(password->widget(), QStringLiteral("pw"));
+        testsupport::keyClicks(password->widget(), QStringLiteral("pw"));
         testsupport::mouseClick(ok->widget());
     });
     pressItem(rowOf(QStringLiteral("暂时离开")));

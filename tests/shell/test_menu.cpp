@@ -71,7 +71,7 @@ protected:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         ASSERT_TRUE(testsupport::makeActive(main->widget()));
-        QTest::keyClick(main->widget(), key, modifiers);
+        testsupport::keyClick(main->widget(), key, modifiers);
         settle();
     }
 };

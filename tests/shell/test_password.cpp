@@ -43,10 +43,10 @@ protected:
     {
         QWidget* w = field->widget();
         ASSERT_NO_FATAL_FAILURE(testsupport::giveFocus(w));
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        testsupport::typeText(text);
-        QTest::keyClick(w, Qt::Key_Return);
+        testsupport::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClick(w, Qt::Key_Delete);
+        testsupport::keyClicks(text);
+        testsupport::keyClick(w, Qt::Key_Return);
         QApplication::processEvents();
     }
     // Enters both new-password fields and presses 确定.
@@ -111,13 +111,13 @@ TEST_F(PasswordChange, AMismatchOrABlankPasswordWritesNothingThenTheOneTypedIsSt
         enter(d->sle_pwd, QStringLiteral("abc"));
         EXPECT_EQ(QApplication::focusWidget(), d->sle_pwdcfg->widget());
         EXPECT_FALSE(d->cb_1->isEnabled()) << "the confirmation is empty";
-        testsupport::typeText(QStringLiteral("abC"));
+        testsupport::keyClicks(QStringLiteral("abC"));
         EXPECT_TRUE(d->cb_1->isEnabled());
-        QTest::keyClick(d->sle_pwdcfg->widget(), Qt::Key_Return);
+        testsupport::keyClick(d->sle_pwdcfg->widget(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), d->cb_1->widget());
         EXPECT_TRUE(messages().empty()) << "the Enter that moved the focus pressed nothing";
-        QTest::keyClick(d->cb_1->widget(), Qt::Key_Return);
+        testsupport::keyClick(d->cb_1->widget(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|口令校验失败！！！")});
         EXPECT_EQ(QApplication::focusWidget(), d->sle_pwdcfg->widget());

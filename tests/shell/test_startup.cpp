@@ -218,8 +218,8 @@ protected:
     static void enter(w_set_dbserver* d, const QString& server)
     {
         QLineEdit* e = d->sle_1->lineEdit();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, server);
+        testsupport::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(e, server);
         testsupport::mouseClick(d->cb_ok->widget());
     }
     static void cancel(w_set_dbserver* d) { testsupport::mouseClick(d->cb_cancel->widget()); }

@@ -139,14 +139,14 @@ TEST_F(SaleSeg, OpensOnTheWeekWithItsListsAndListsNothingYet)
     // Typing completes to the first item that begins so; a text that begins
     // none leaves the list without a choice.
     testsupport::giveFocus(w->ddlb_pfrom->widget());
-    testsupport::typeText(QStringLiteral("P"));
+    testsupport::keyClicks(QStringLiteral("P"));
     EXPECT_EQ(w->ddlb_pfrom->lineEdit()->text(), QStringLiteral("PEK-首都机场"));
     EXPECT_EQ(w_sale_seg::listValue(w->ddlb_pfrom, QStringLiteral("ct_code3")).toString(), QStringLiteral("PEK"));
-    testsupport::typeKey(Qt::Key_Return);  // the completed entry confirmed: on to the destination
+    testsupport::keyClick(Qt::Key_Return);  // the completed entry confirmed: on to the destination
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->ddlb_pto->widget()->hasFocus(); }, 2000));
     testsupport::giveFocus(w->ddlb_airlines->widget());
-    testsupport::typeText(QStringLiteral("ZZ"));
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClicks(QStringLiteral("ZZ"));
+    testsupport::keyClick(Qt::Key_Tab);
     EXPECT_EQ(w->ddlb_airlines->of_get_currentindex(), 0);
     EXPECT_TRUE(w_sale_seg::listValue(w->ddlb_airlines, QStringLiteral("air_code2")).isNull());
 
@@ -299,8 +299,8 @@ TEST_F(SaleSeg, SearchChecksThePeriodAndTypingEnablesIt)
     EXPECT_FALSE(w->cb_ok->isEnabled());
     // One character typed into the end enables it again.
     testsupport::giveFocus(w->em_curr_d_e->lineEdit());
-    QTest::keyClick(w->em_curr_d_e->lineEdit(), Qt::Key_End);
-    QTest::keyClick(w->em_curr_d_e->lineEdit(), Qt::Key_Backspace);
+    testsupport::keyClick(w->em_curr_d_e->lineEdit(), Qt::Key_End);
+    testsupport::keyClick(w->em_curr_d_e->lineEdit(), Qt::Key_Backspace);
     EXPECT_TRUE(w->cb_ok->isEnabled());
 }
 

@@ -26,7 +26,7 @@ protected:
     static void typeInto(QWidget* into, const QString& keys)
     {
         ASSERT_NO_FATAL_FAILURE(testsupport::clickInto(into));
-        testsupport::typeKeys(into, keys);
+        testsupport::keyClicks(into, keys);
     }
 };
 

@@ -164,8 +164,8 @@ TEST_F(OutsideStock, ABlankInsideAMaskedRangeNumberIsNamed)
         testsupport::retypeKeys(field, QString::fromLatin1(c.keys));
         if (c.back > 0) {
             for (int k = 0; k < c.back; ++k)
-                QTest::keyClick(field, Qt::Key_Left);
-            QTest::keyClick(field, Qt::Key_Backspace);
+                testsupport::keyClick(field, Qt::Key_Left);
+            testsupport::keyClick(field, Qt::Key_Backspace);
         }
         ASSERT_EQ((w.data()->*c.field)->text().toStdString(), c.shown);
         ASSERT_TRUE(w->cb_1->isEnabled());

@@ -72,7 +72,7 @@ protected:
     static void paste(QWidget* into, const QString& text)
     {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(into, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();
     }
     // The remarks stored on the tickets, by id, blanks at the end dropped
@@ -99,7 +99,7 @@ TEST_F(RemarkLimits, TheIssueRemarkTakesWhatItsColumnHoldsAndTheIssueStoresIt)
     QWidget* field = w->mle_cmt_f->widget();
     testsupport::giveFocus(field);
     paste(field, QString(250, QChar(0x5907)));
-    QTest::keyClicks(field, "abcdefghij");
+    testsupport::keyClicks(field, "abcdefghij");
     const QString kept = QString(250, QChar(0x5907)) + QStringLiteral("abcde");
     ASSERT_EQ(w->mle_cmt_f->text().size(), 255) << "characters kept";
     ASSERT_EQ(w->mle_cmt_f->text(), kept);

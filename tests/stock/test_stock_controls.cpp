@@ -26,7 +26,7 @@ namespace {
 
 using stocktest::StockSheetTest;
 using testsupport::giveFocus;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 // A stand-in for the customer finder, registered only where no loaded
 // library has the real one: it notes the number it was opened with and
@@ -56,15 +56,15 @@ class StockControls : public StockSheetTest {};
 TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
 {
     giveFocus(w->em_min->lineEdit());
-    typeKeys(w->em_min->lineEdit(), QStringLiteral("12345678"));
+    keyClicks(w->em_min->lineEdit(), QStringLiteral("12345678"));
     giveFocus(w->em_max->lineEdit());
-    typeKeys(w->em_max->lineEdit(), QStringLiteral("12345679"));
+    keyClicks(w->em_max->lineEdit(), QStringLiteral("12345679"));
     EXPECT_FALSE(w->cb_1->isEnabled()) << "no code yet";
 
     QLineEdit* list = w->ddlb_1->lineEdit();
     ASSERT_NE(list, nullptr);
     giveFocus(list);
-    typeKeys(list, QStringLiteral("7"));
+    keyClicks(list, QStringLiteral("7"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("781-东航"));
     EXPECT_EQ(list->selectedText(), QStringLiteral("81-东航")) << "the completed tail is selected";
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
@@ -72,10 +72,10 @@ TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
     // Text that begins no item keeps the choice until Enter, which moves on
     // to the start number and leaves no code chosen; 确定 stays until the
     // next change and then reports the missing code.
-    typeKeys(list, QStringLiteral("x"));
+    keyClicks(list, QStringLiteral("x"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("7x"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
-    QTest::keyClick(list, Qt::Key_Return);
+    testsupport::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->em_min->lineEdit()->hasFocus(); }, 2000));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
     ASSERT_TRUE(w->cb_1->isEnabled());
@@ -86,7 +86,7 @@ TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
     // Emptying a number disables it again.
     giveFocus(w->em_max->lineEdit());
     w->em_max->lineEdit()->selectAll();
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_1->isEnabled());
 }
 
@@ -94,10 +94,10 @@ TEST_F(StockControls, NumberEditsTakeTenDigitsAndKeepLeadingZeros)
 {
     QLineEdit* e = w->em_min->lineEdit();
     giveFocus(e);
-    typeKeys(e, QStringLiteral("00a12-345678999"));
+    keyClicks(e, QStringLiteral("00a12-345678999"));
     EXPECT_EQ(rt::trim(w->em_min->text()), QStringLiteral("0012345678")) << "digits only, ten at most";
     // Enter with a number moves to the end number; with none it stays.
-    QTest::keyClick(e, Qt::Key_Return);
+    testsupport::keyClick(e, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->em_max->lineEdit()->hasFocus(); }, 2000));
 }
 
@@ -105,22 +105,22 @@ TEST_F(StockControls, TheEndNumberSwitchesMaintenanceToDelete)
 {
     QLineEdit* end = w->em_tick_no_e->lineEdit();
     giveFocus(end);
-    typeKeys(end, QStringLiteral("1"));
+    keyClicks(end, QStringLiteral("1"));
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_FALSE(w->cb_save->isEnabled());
     EXPECT_TRUE(w->cb_del->isEnabled());
-    QTest::keyClick(end, Qt::Key_Backspace);
+    testsupport::keyClick(end, Qt::Key_Backspace);
     EXPECT_TRUE(w->cb_check->isEnabled()) << "even without a code or number";
     EXPECT_FALSE(w->cb_save->isEnabled()) << "保存 only over a ticket looked up";
     EXPECT_FALSE(w->cb_del->isEnabled());
 
     // With an end number, the lookup rule enables 检索 again.
-    typeKeys(end, QStringLiteral("1"));
+    keyClicks(end, QStringLiteral("1"));
     giveFocus(w->em_tick_no->lineEdit());
-    typeKeys(w->em_tick_no->lineEdit(), QStringLiteral("1"));
+    keyClicks(w->em_tick_no->lineEdit(), QStringLiteral("1"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
     giveFocus(w->ddlb_2->lineEdit());
-    typeKeys(w->ddlb_2->lineEdit(), QStringLiteral("9"));
+    keyClicks(w->ddlb_2->lineEdit(), QStringLiteral("9"));
     EXPECT_TRUE(w->cb_check->isEnabled());
 }
 
@@ -150,8 +150,8 @@ TEST_F(StockControls, TheOperatorsEditOfTheFormRunsTheRules)
 {
     // 国内 to 国际 by the keyboard in the form's own editor: 二联 becomes 四联.
     ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, QStringLiteral("tkt_i_d")));
-    testsupport::typeKey(Qt::Key_Space);  // the next choice
-    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::keyClick(Qt::Key_Space);  // the next choice
+    testsupport::keyClick(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("tkt_i_d")), QStringLiteral("I"));
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("jpls")), QStringLiteral("4"));
@@ -170,7 +170,7 @@ TEST_F(StockControls, SpaceAfterAClickOnACellThatTakesNoInputMovesNoKind)
     testsupport::clickFaceObject(w->dw_1, QStringLiteral("co_no"));
     EXPECT_EQ(w->dw_1->getColumnName(), kind);
     ASSERT_TRUE(testsupport::gridKeyTarget(w->dw_1)) << "the form holds the focus";
-    testsupport::typeKey(Qt::Key_Space);
+    testsupport::keyClick(Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_1->getItemString(1, kind), QStringLiteral("P"));
 
@@ -183,10 +183,10 @@ TEST_F(StockControls, SpaceAfterAClickOnACellThatTakesNoInputMovesNoKind)
     ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, kind));
     testsupport::clickFaceObject(w->dw_1, QStringLiteral("co_no"));
     ASSERT_TRUE(testsupport::gridKeyTarget(w->dw_1)) << "the form holds the focus";
-    testsupport::typeKey(Qt::Key_Tab);
-    testsupport::typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    testsupport::keyClick(Qt::Key_Tab);
+    testsupport::keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(w->dw_1->getColumnName(), kind);
-    testsupport::typeKey(Qt::Key_Space);
+    testsupport::keyClick(Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_1->getItemString(1, kind), QStringLiteral("B"));
 }

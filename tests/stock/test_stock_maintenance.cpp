@@ -14,7 +14,7 @@ namespace {
 
 using stocktest::StockSheetTest;
 using testsupport::giveFocus;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 class StockMaintenance : public StockSheetTest {
 protected:
@@ -36,7 +36,7 @@ protected:
         w->ddlb_2->of_selectitem(item);
         w->em_tick_no->setText(QString());
         giveFocus(w->em_tick_no->widget());
-        typeKeys(w->em_tick_no->widget(), number);
+        keyClicks(w->em_tick_no->widget(), number);
         if (w->cb_check->isEnabled())
             testsupport::click(w->cb_check);
         else
@@ -49,9 +49,9 @@ protected:
     {
         w->em_tick_no_e->setText(QString());
         giveFocus(w->em_tick_no_e->widget());
-        typeKeys(w->em_tick_no_e->widget(), number.isEmpty() ? QStringLiteral("1") : number);
+        keyClicks(w->em_tick_no_e->widget(), number.isEmpty() ? QStringLiteral("1") : number);
         if (number.isEmpty())
-            QTest::keyClick(w->em_tick_no_e->widget(), Qt::Key_Backspace);
+            testsupport::keyClick(w->em_tick_no_e->widget(), Qt::Key_Backspace);
     }
     // The stock rows' numbers of code 999, sorted.
     QStringList numbers() { return stored(QStringLiteral("ticket"), QStringLiteral("air_code3 || '-' || tkt_no")); }

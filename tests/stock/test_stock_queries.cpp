@@ -25,7 +25,7 @@ namespace {
 using testsupport::columnValues;
 using testsupport::giveFocus;
 using testsupport::shownText;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 // Airlines in the code lists' order: 1 "999-国航", 2 "9'9-引号", 3 "ZZ-无票证".
 class StockQueries : public testsupport::BusinessTest {
@@ -137,37 +137,37 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     QLineEdit* start = w->em_min->lineEdit();
     QLineEdit* end = w->em_max->lineEdit();
     giveFocus(start);
-    typeKeys(start, QStringLiteral("12345678"));
-    QTest::keyClick(start, Qt::Key_Return);
+    keyClicks(start, QStringLiteral("12345678"));
+    testsupport::keyClick(start, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
-    typeKeys(end, QStringLiteral("12345678"));
+    keyClicks(end, QStringLiteral("12345678"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
     QLineEdit* list = w->ddlb_1->lineEdit();
     ASSERT_NE(list, nullptr);
     giveFocus(list);
-    typeKeys(list, QStringLiteral("9"));
+    keyClicks(list, QStringLiteral("9"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
     EXPECT_TRUE(w->cb_check->isEnabled());
-    QTest::keyClick(list, Qt::Key_Return);  // the completed code confirmed: on to the first number
+    testsupport::keyClick(list, Qt::Key_Return);  // the completed code confirmed: on to the first number
     EXPECT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, 2000));
 
     giveFocus(end);
     end->selectAll();
-    QTest::keyClick(end, Qt::Key_Backspace);
+    testsupport::keyClick(end, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled());
-    QTest::keyClick(end, Qt::Key_Return);
+    testsupport::keyClick(end, Qt::Key_Return);
     EXPECT_TRUE(end->hasFocus()) << "an emptied number keeps the focus";
-    typeKeys(end, QStringLiteral("12345678"));
+    keyClicks(end, QStringLiteral("12345678"));
     ASSERT_TRUE(w->cb_check->isEnabled());
     testsupport::mouseClick(w->cb_check->widget());
     EXPECT_EQ(w->dw_1->rowCount(), 1);
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.ReadOnly")).toLower(), QStringLiteral("yes"));
-    typeKeys(end, QStringLiteral("\b"));
+    keyClicks(end, QStringLiteral("\b"));
     giveFocus(start);
-    QTest::keyClick(start, Qt::Key_End);
-    QTest::keyClick(start, Qt::Key_Backspace);
-    typeKeys(start, QStringLiteral("8"));
+    testsupport::keyClick(start, Qt::Key_End);
+    testsupport::keyClick(start, Qt::Key_Backspace);
+    keyClicks(start, QStringLiteral("8"));
     EXPECT_TRUE(w->cb_check->isEnabled()) << "the next edit that keeps both filled";
     EXPECT_TRUE(messages().empty());
 }

@@ -19,7 +19,7 @@
 namespace {
 
 using testsupport::giveFocus;
-using testsupport::typeKeys;
+using testsupport::keyClicks;
 
 class TicketIssue : public testsupport::BusinessTest {
 protected:
@@ -181,8 +181,8 @@ TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
         QLineEdit* code = list->lineEdit();
         ASSERT_NE(code, nullptr);
         ASSERT_NO_FATAL_FAILURE(giveFocus(code));
-        QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
-        typeKeys(code, key);
+        testsupport::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+        keyClicks(code, key);
         ASSERT_EQ(code->text(), QStringLiteral("781-东航"));
     };
     const QString asked = QStringLiteral("机票张数：4\r\n票号起止：\r\n999-00001001 -- 999-00001004\r\n是否确定领票？");
@@ -390,24 +390,24 @@ TEST_F(TicketIssue, TheRangeIsTypedAndCompletedByKeys)
     QLineEdit* code = w->ddlb_1->lineEdit();
     ASSERT_NE(code, nullptr);
     ASSERT_NO_FATAL_FAILURE(giveFocus(code));
-    typeKeys(code, QStringLiteral("9"));
+    keyClicks(code, QStringLiteral("9"));
     EXPECT_EQ(code->text(), QStringLiteral("999-国航"));
     EXPECT_EQ(w->irg_issue.code().toString(), QStringLiteral("999"));
     ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_min->lineEdit()));
-    typeKeys(w->em_min->lineEdit(), QStringLiteral("00001000"));
+    keyClicks(w->em_min->lineEdit(), QStringLiteral("00001000"));
     EXPECT_FALSE(w->cb_1->isEnabled());
     ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_max->lineEdit()));
-    typeKeys(w->em_max->lineEdit(), QStringLiteral("00001009"));
+    keyClicks(w->em_max->lineEdit(), QStringLiteral("00001009"));
     EXPECT_TRUE(w->cb_1->isEnabled());
     testsupport::mouseClick(w->cb_1->widget());
     EXPECT_EQ(w->dw_1->rowCount(), 10);
     EXPECT_EQ(w->dw_take_update->rowCount(), 10);
     // Leaving a number edited empties the list.
     ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_max->lineEdit()));
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_End);
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
-    typeKeys(w->em_max->lineEdit(), QStringLiteral("8"));
-    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_End);
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    keyClicks(w->em_max->lineEdit(), QStringLiteral("8"));
+    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w->dw_1->rowCount(), 0);
 }
 

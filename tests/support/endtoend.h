@@ -60,7 +60,7 @@ inline rt::ui::Window* shown(const char* className)
 // The window is ready for keys (readyWindow).
 inline bool ready(const char* className) { return readyWindow(QString::fromLatin1(className)) != nullptr; }
 
-inline void pressEnter() { typeKey(Qt::Key_Return); }
+inline void pressEnter() { keyClick(Qt::Key_Return); }
 
 // Presses the picture of the navigation bar's item `caption`, as the
 // operator opens a sheet from the bar.
@@ -255,7 +255,7 @@ protected:
         ui_.when([] { return ready("w_set_dbserver"); },
                  [this] {
                      const QPointer<rt::ui::Window> dialog = shown("w_set_dbserver");
-                     testsupport::typeText(server());
+                     testsupport::keyClicks(server());
                      pressEnter();   // on to 确定
                      pressEnter();   // 确定
                      ASSERT_NO_FATAL_FAILURE(closedBy(dialog, "确定"));
@@ -263,7 +263,7 @@ protected:
         ui_.when([] { return ready("w_login"); },
                  [this] {
                      const QPointer<rt::ui::Window> dialog = shown("w_login");
-                     testsupport::typeText(QStringLiteral("kadrun"));
+                     testsupport::keyClicks(QStringLiteral("kadrun"));
                      pressEnter();
                      ASSERT_NO_FATAL_FAILURE(closedBy(dialog, "the default operator's number"));
                  });

@@ -3,7 +3,7 @@
 //
 //     testsupport::giveFocus(w->em_min->lineEdit());        // window active, then the focus
 //     testsupport::clickInto(w->em_min->lineEdit());        // the focus as a click into it gives it
-//     testsupport::typeKeys(w->em_min->lineEdit(), "0001");  // a press and release per character
+//     testsupport::keyClicks(w->em_min->lineEdit(), "0001");  // a press and release per character
 //     testsupport::retypeKeys(w->em_e->lineEdit(), "20250331235959");  // all replaced by keys
 //     testsupport::clickAndType(w->sle_seg->lineEdit(), "X");  // a real click after its text, then keys
 //     QWidget* cell = testsupport::focusCell(w->dw_1, 2, "tkt_no");  // the cell's editor, holding the focus
@@ -22,15 +22,16 @@
 // widget that takes its keys: the current cell's editor, or the grid itself
 // when the cell has none (read-only, a check box); focusCell makes a cell
 // the current one first. Both fail the test and give null when the focus
-// does not arrive there. typeKeys sends Latin-1 characters only.
+// does not arrive there.
 // clickAndType is the operator's own mouse (mouse.h): a click near the
 // field's right end (after a short text: the caret at its end), the test
 // failing unless that field then holds the focus (a drop-down list's edit
-// counts by its list), then the keys typed (uidriver.h's typeText).
+// counts by its list), then the keys typed (keyboard.h).
 #pragma once
 
 #include <initializer_list>
 
+#include "keyboard.h"
 #include "mouse.h"
 #include "shown.h"
 #include "uidriver.h"
@@ -49,16 +50,6 @@
 #include <string>
 
 namespace testsupport {
-
-// The name of the control a widget belongs to ("" for none): the failure
-// messages' words for where the focus is.
-inline std::string controlNameOf(const QWidget* w)
-{
-    for (; w; w = w->parentWidget())
-        if (const QObject* peerOf = w->property("rtPeerOf").value<QObject*>())
-            return peerOf->objectName().toStdString();
-    return {};
-}
 
 inline void giveFocus(QWidget* widget)
 {
@@ -114,12 +105,6 @@ inline QWidget* focusCell(rt::ui::DataWindow* dw, long row, const QString& colum
     return gridFocus(dw);
 }
 
-inline void typeKeys(QWidget* into, const QString& keys)
-{
-    for (QChar ch : keys)
-        QTest::keyClick(into, char(ch.unicode()));
-}
-
 // Replaces a field's text by keys as a clerk does: the focus as a click
 // gives it (clickInto), everything selected and deleted, then the keys typed
 // (a mask field fills from its first place: "20250331235959" types
@@ -128,8 +113,8 @@ inline void retypeKeys(QLineEdit* field, const QString& keys)
 {
     clickInto(field);
     field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    typeKeys(field, keys);
+    keyClick(field, Qt::Key_Delete);
+    keyClicks(field, keys);
 }
 
 // Whether `field` (or the drop-down list whose edit it is) holds the focus.
@@ -146,7 +131,7 @@ inline void clickAndType(QLineEdit* field, const QString& keys)
     ASSERT_TRUE(QTest::qWaitFor([field] { return holdsFocus(field); }, 5000))
         << "the click into " << controlNameOf(field) << " left the focus in "
         << controlNameOf(QApplication::focusWidget());
-    typeText(keys);
+    keyClicks(keys);
 }
 
 // A clerk's run of clicks and keys: each step a click into a field, then

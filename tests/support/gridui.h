@@ -54,11 +54,11 @@ inline void typeIntoCell(u_dw* dw, long row, const QString& column, const QStrin
 {
     QWidget* editor = focusCell(dw, row, column);
     ASSERT_TRUE(editor) << qPrintable(column);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
-        typeKey(Qt::Key_Delete);
-    typeText(text);
-    typeKey(Qt::Key_Tab);
+        keyClick(Qt::Key_Delete);
+    keyClicks(text);
+    keyClick(Qt::Key_Tab);
     QApplication::processEvents();
 }
 

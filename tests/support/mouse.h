@@ -5,7 +5,7 @@
 // double-click, a pop-up menu open on top takes the click (and closes when
 // it falls outside it), a window a modal one blocks takes nothing, a widget
 // hidden behind another never sees it. Never deliver a mouse event straight
-// to a chosen widget in a test: use these (scripts/check-test-mouse.sh
+// to a chosen widget in a test: use these (scripts/check-test-events.sh mouse
 // fails the suite naming any other mouse event a test makes).
 //
 //     testsupport::mouseClick(dw->view()->viewport(), cellPoint);

@@ -61,7 +61,7 @@ void pressSave(QFileDialog* dialog)
     ASSERT_TRUE(name && buttons);
     QPushButton* save = buttons->button(QDialogButtonBox::Save);
     EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
-    QTest::keyClick(name, Qt::Key_Return);
+    keyClick(name, Qt::Key_Return);
     if (dialog->isVisible()) {
         ADD_FAILURE() << "the save dialog did not take the name";
         dialog->reject();
@@ -102,40 +102,6 @@ QAction* menuEntry(QMenu* menu, const QString& text)
         if (a->text() == text)
             return a;
     return nullptr;
-}
-
-namespace {
-
-// The widget the next key goes to; a failure when none holds the focus.
-QWidget* keyTarget(const QString& key)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        ADD_FAILURE() << "no widget holds the focus for the key " << key.toStdString() << "; the active window: "
-                      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
-                                                       : "none");
-    return focus;
-}
-
-}  // namespace
-
-void typeText(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* focus = keyTarget(QString(c));
-        if (!focus)
-            return;
-        if (c.unicode() < 0x80)
-            QTest::keyClick(focus, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    if (QWidget* focus = keyTarget(QKeySequence(key | modifiers).toString()))
-        QTest::keyClick(focus, key, modifiers);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 // step runs once, from the event loop of whatever is open by then.
 //
 //     testsupport::UiDriver ui;
-//     ui.onPopup([](QMenu* m) { QTest::keyClick(m, Qt::Key_C); });
+//     ui.onPopup([](QMenu* m) { testsupport::keyClick(m, Qt::Key_C); });
 //     item->popMenu(0, 0);
 //     EXPECT_EQ(ui.driven, 1);
 //
@@ -18,6 +18,8 @@
 // (two minutes) is far beyond what a step takes on a machine with every
 // core busy many times over, so it never cuts a slow but working test short.
 #pragma once
+
+#include "keyboard.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -68,14 +70,6 @@ rt::ui::Window* readyWindow(const QString& className);
 QStringList shownEntries(QMenu* menu);
 // The menu's entry with this text; nullptr when none has it.
 QAction* menuEntry(QMenu* menu, const QString& text);
-// Types `text` into the focused widget with real key events; characters
-// beyond ASCII come as text of an unnamed key, the way an input method
-// delivers them. Each key goes where the focus is as it is typed; a key
-// with no widget holding the focus fails the test (make the target ready
-// first: fieldkeys.h, shown.h).
-void typeText(const QString& text);
-// A key pressed and released in the focused widget, as typeText types.
-void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The pop-up menus that open while it lives, as the operator sees them
 // come: each showing of a menu window, with what it showed (shownEntries,

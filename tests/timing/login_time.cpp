@@ -78,11 +78,13 @@ private:
     bool running_ = false;
 };
 
+// not through the keyboard kit: a measuring program without the test framework, keys to the focus widget
 void press(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
 
 void type(const QString& text)
 {
     for (const QChar c : text)
+        // not through the keyboard kit: as press() above
         QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
 }
 

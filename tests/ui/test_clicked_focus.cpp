@@ -52,13 +52,13 @@ bool holds(QWidget* meant)
 void typeInto(QWidget* meant, const char* keys)
 {
     ASSERT_TRUE(QTest::qWaitFor([meant] { return holds(meant); }, 5000)) << "the keys' widget has no focus";
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+    testsupport::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
 }
 
 void pressKey(QWidget* meant, Qt::Key key)
 {
     ASSERT_TRUE(holds(meant)) << "the keys' widget has no focus";
-    QTest::keyClick(QApplication::focusWidget(), key);
+    testsupport::keyClick(QApplication::focusWidget(), key);
 }
 
 // Where a control is clicked: its edit field.

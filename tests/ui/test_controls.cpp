@@ -112,34 +112,34 @@ TEST_F(ControlsTest, ModifiedFiresOnlyWhenTheTextChangedAndEditchangedOnEveryKey
         log.watch(sle, e);
     openWindow();
     sle->setFocus();
-    QTest::keyClicks(sle->widget(), "abc");
+    testsupport::keyClicks(sle->widget(), "abc");
     EXPECT_EQ(log.count("sle_1.editchanged"), 3);
     EXPECT_EQ(log.count("sle_1.modified"), 0);
 
-    QTest::keyClick(sle->widget(), Qt::Key_Return);
+    testsupport::keyClick(sle->widget(), Qt::Key_Return);
     EXPECT_EQ(log.count("sle_1.modified"), 1);
-    QTest::keyClick(sle->widget(), Qt::Key_Return);   // nothing changed since
-    QTest::keyClick(sle->widget(), Qt::Key_Tab);
+    testsupport::keyClick(sle->widget(), Qt::Key_Return);   // nothing changed since
+    testsupport::keyClick(sle->widget(), Qt::Key_Tab);
     EXPECT_EQ(log.count("sle_1.modified"), 1);
     EXPECT_TRUE(next->hasFocus());
 
     // A change then Tab: modified before losefocus.
     sle->setFocus();
     log.entries.clear();
-    QTest::keyClick(sle->widget(), Qt::Key_D);
-    QTest::keyClick(sle->widget(), Qt::Key_Tab);
+    testsupport::keyClick(sle->widget(), Qt::Key_D);
+    testsupport::keyClick(sle->widget(), Qt::Key_Tab);
     EXPECT_EQ(log.entries, QStringList({"sle_1.editchanged", "sle_1.modified", "sle_1.losefocus"}));
 
     // Leaving by a click elsewhere counts as leaving.
     sle->setFocus();
-    QTest::keyClick(sle->widget(), Qt::Key_E);
+    testsupport::keyClick(sle->widget(), Qt::Key_E);
     next->setFocus();
     EXPECT_EQ(log.count("sle_1.modified"), 2);
 
     // Typed and taken back: the text did not change.
     sle->setFocus();
-    QTest::keyClick(sle->widget(), Qt::Key_F);
-    QTest::keyClick(sle->widget(), Qt::Key_Backspace);
+    testsupport::keyClick(sle->widget(), Qt::Key_F);
+    testsupport::keyClick(sle->widget(), Qt::Key_Backspace);
     next->setFocus();
     EXPECT_EQ(log.count("sle_1.modified"), 2);
 
@@ -159,7 +159,7 @@ TEST_F(ControlsTest, LimitCountsGbkBytesAndCaseConverts)
     openWindow();
     sle->setFocus();
     inputMethodCommit(sle->widget(), QString::fromUtf8("机票"));   // 4 bytes
-    QTest::keyClicks(sle->widget(), "ab");                          // room for one byte
+    testsupport::keyClicks(sle->widget(), "ab");                          // room for one byte
     EXPECT_EQ(sle->text(), QString::fromUtf8("机票a"));
     EXPECT_EQ(rt::gbkLength(sle->text()), 5);
     inputMethodCommit(sle->widget(), QString::fromUtf8("航"));      // 2 more bytes: refused
@@ -168,7 +168,7 @@ TEST_F(ControlsTest, LimitCountsGbkBytesAndCaseConverts)
     sle->setText("");
     sle->setLimit(0);
     sle->setTextCase(TextCase::Upper);
-    QTest::keyClicks(sle->widget(), "ca1");
+    testsupport::keyClicks(sle->widget(), "ca1");
     EXPECT_EQ(sle->text(), "CA1");
 
     // Text set by code is not cut to the limit.
@@ -198,7 +198,7 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sle->widget()->hasFocus(); }, 5000));
     const auto paste = [&](const QString& text) {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(sle->widget(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(sle->widget(), Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();  // what the paste brings once it is in
     };
     const QString smile = QString::fromUcs4(U"\U0001F600");
@@ -260,7 +260,7 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     sle->setCharacterLimit(0);
     sle->setText(QString());
     sle->setCharacterLimit(3);
-    QTest::keyClicks(sle->widget(), "abcd");
+    testsupport::keyClicks(sle->widget(), "abcd");
     inputMethodCommit(sle->widget(), QString::fromUtf8("机"));
     EXPECT_EQ(sle->text(), "abc");
     // Text set by code is kept whole, a key typed beside it changes nothing,
@@ -268,11 +268,11 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     sle->setText("abcdef");
     EXPECT_EQ(sle->text(), "abcdef");
     sle->lineEdit()->end(false);
-    QTest::keyClicks(sle->widget(), "x");
+    testsupport::keyClicks(sle->widget(), "x");
     EXPECT_EQ(sle->text(), "abcdef");
-    QTest::keyClick(sle->widget(), Qt::Key_Backspace);
+    testsupport::keyClick(sle->widget(), Qt::Key_Backspace);
     EXPECT_EQ(sle->text(), "abcde");
-    QTest::keyClicks(sle->widget(), "x");
+    testsupport::keyClicks(sle->widget(), "x");
     EXPECT_EQ(sle->text(), "abcde");
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.isEmpty()) << "what is typed is not told: " << boxes.join(u'\n').toStdString();
@@ -286,18 +286,18 @@ TEST_F(ControlsTest, AMultiLineEditKeepsWhatFitsCountingALineBreakTwice)
     openWindow();
     mle->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mle->widget()->hasFocus(); }, 5000));
-    QTest::keyClicks(mle->widget(), "ab");
-    QTest::keyClick(mle->widget(), Qt::Key_Return);
-    QTest::keyClicks(mle->widget(), "cd");
+    testsupport::keyClicks(mle->widget(), "ab");
+    testsupport::keyClick(mle->widget(), Qt::Key_Return);
+    testsupport::keyClicks(mle->widget(), "cd");
     EXPECT_EQ(mle->text(), "ab\r\nc");
 
     mle->setText(QString());
     QApplication::clipboard()->setText(QStringLiteral("1\n2\n3"));
-    QTest::keyClick(mle->widget(), Qt::Key_V, Qt::ControlModifier);
+    testsupport::keyClick(mle->widget(), Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(mle->text(), "1\r\n2");
     EXPECT_EQ(boxes, QStringList{QStringLiteral("提示|粘贴的内容太长，最多5个字符，超出的部分已截去！")});
-    QTest::keyClicks(mle->widget(), "x");
+    testsupport::keyClicks(mle->widget(), "x");
     EXPECT_EQ(mle->text(), "1\r\n2x");
     EXPECT_EQ(mle->textEdit()->textCursor().position(), 4);
 }
@@ -308,11 +308,11 @@ TEST_F(ControlsTest, PasswordAndDisplayOnly)
     sle->setPassword(true);
     openWindow();
     sle->setFocus();
-    QTest::keyClicks(sle->widget(), "pw");
+    testsupport::keyClicks(sle->widget(), "pw");
     EXPECT_EQ(sle->text(), "pw");
     EXPECT_NE(sle->lineEdit()->displayText(), "pw");
     sle->setDisplayOnly(true);
-    QTest::keyClicks(sle->widget(), "x");
+    testsupport::keyClicks(sle->widget(), "x");
     EXPECT_EQ(sle->text(), "pw");
 }
 
@@ -352,7 +352,7 @@ TEST_F(ControlsTest, HintShowsGreyOnlyWhileTheEditIsEmpty)
 
     for (SingleLineEdit* e : {hinted, plain}) {
         e->setFocus();
-        QTest::keyClicks(e->widget(), "PEK");
+        testsupport::keyClicks(e->widget(), "PEK");
     }
     other->setFocus();
     EXPECT_EQ(hinted->text(), "PEK");
@@ -388,9 +388,9 @@ TEST_F(ControlsTest, MultiLineEditModifiedOnLeavingAndLineCount)
     log.watch(mle, "editchanged");
     openWindow();
     mle->setFocus();
-    QTest::keyClicks(mle->widget(), "a");
-    QTest::keyClick(mle->widget(), Qt::Key_Return);   // a new line, not a commit
-    QTest::keyClicks(mle->widget(), "b");
+    testsupport::keyClicks(mle->widget(), "a");
+    testsupport::keyClick(mle->widget(), Qt::Key_Return);   // a new line, not a commit
+    testsupport::keyClicks(mle->widget(), "b");
     EXPECT_EQ(log.count("mle_1.modified"), 0);
     EXPECT_EQ(log.count("mle_1.editchanged"), 3);
     other->setFocus();
@@ -428,7 +428,7 @@ TEST_F(ControlsTest, EditMaskKinds)
     openWindow();
 
     date->setFocus();
-    QTest::keyClicks(date->widget(), "20240131");
+    testsupport::keyClicks(date->widget(), "20240131");
     EXPECT_EQ(date->text(), "2024-01-31");
     EXPECT_TRUE(date->data().same(Value(QDate(2024, 1, 31))));
     date->setText("2024-02-30");
@@ -437,17 +437,17 @@ TEST_F(ControlsTest, EditMaskKinds)
     EXPECT_EQ(date->text(), "2023-12-05");
 
     amount->setFocus();
-    QTest::keyClicks(amount->widget(), "12345678.5");   // six whole digits at most
+    testsupport::keyClicks(amount->widget(), "12345678.5");   // six whole digits at most
     EXPECT_EQ(amount->lineEdit()->text(), "123456.5");
     ticket->setFocus();   // leaving formats
     EXPECT_EQ(amount->text(), "123,456.50");
     EXPECT_TRUE(amount->data().same(Value(rt::Decimal::fromParts(1234565, 1))));
 
-    QTest::keyClicks(ticket->widget(), "0012a34");
+    testsupport::keyClicks(ticket->widget(), "0012a34");
     EXPECT_EQ(ticket->text(), "001234");
 
     code->setFocus();
-    QTest::keyClicks(code->widget(), "pek1x");
+    testsupport::keyClicks(code->widget(), "pek1x");
     EXPECT_EQ(code->text(), "PEK1");
 
     auto* stamp = w->createControl<EditMask>("em_stamp");
@@ -490,7 +490,7 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
         {"Tab",
          [&] {
              before->setFocus();
-             QTest::keyClick(before->widget(), Qt::Key_Tab);
+             testsupport::keyClick(before->widget(), Qt::Key_Tab);
          }},
         {"setFocus",
          [&] {
@@ -509,20 +509,20 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
             stamp->setData(start);
             e.enter();
             ASSERT_TRUE(stamp->hasFocus());
-            QTest::keyClicks(stamp->widget(), "2004-05-06 11:22");
+            testsupport::keyClicks(stamp->widget(), "2004-05-06 11:22");
             EXPECT_TRUE(stamp->data().same(Value(typed)));
         }
         // A number field with a value: the digits typed replace it.
         fare->setText("1000.5");
         stamp->setFocus();
         if (QLatin1String(e.how) == QLatin1String("Tab"))
-            QTest::keyClick(stamp->widget(), Qt::Key_Tab);
+            testsupport::keyClick(stamp->widget(), Qt::Key_Tab);
         else if (QLatin1String(e.how) == QLatin1String("setFocus"))
             fare->setFocus();
         else
             testsupport::mouseClick(fare->lineEdit(), QPoint(4, fare->lineEdit()->height() / 2));
         ASSERT_TRUE(fare->hasFocus());
-        QTest::keyClicks(fare->widget(), "77.5");
+        testsupport::keyClicks(fare->widget(), "77.5");
         EXPECT_TRUE(fare->data().same(Value(rt::Decimal::fromParts(775, 1))));
     }
     // A blank field holding the focus already (as the first field of a
@@ -533,7 +533,7 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
     ASSERT_TRUE(stamp->hasFocus());
     testsupport::mouseClick(stamp->lineEdit());
     ASSERT_TRUE(stamp->hasFocus());
-    QTest::keyClicks(stamp->widget(), "2004-05-06 11:22");
+    testsupport::keyClicks(stamp->widget(), "2004-05-06 11:22");
     EXPECT_TRUE(stamp->data().same(Value(typed))) << qPrintable(stamp->text());
 }
 
@@ -594,9 +594,9 @@ TEST_F(ControlsTest, DropDownListBoxChoiceByKeysRaisesSelectionchangedAndModifie
     log.watch(ddlb, "modified");
     openWindow();
     ddlb->setFocus();
-    QTest::keyClick(ddlb->widget(), Qt::Key_Down);
+    testsupport::keyClick(ddlb->widget(), Qt::Key_Down);
     EXPECT_EQ(chosen, 1);
-    QTest::keyClick(ddlb->widget(), Qt::Key_Down);
+    testsupport::keyClick(ddlb->widget(), Qt::Key_Down);
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(ddlb->selectedIndex(), 2);
     EXPECT_EQ(log.count("ddlb_1.modified"), 2);
@@ -644,16 +644,16 @@ TEST_F(ControlsTest, DropDownListBoxKeyHooksCarryTypeAhead)
     ddlb->setFocus();
     QWidget* keys = QApplication::focusWidget();   // where the keyboard goes
     ASSERT_NE(keys, nullptr);
-    QTest::keyClicks(keys, "78");
+    testsupport::keyClicks(keys, "78");
     EXPECT_EQ(ddlb->text(), "781 east");
     EXPECT_EQ(ddlb->selectedText(), "1 east");
     EXPECT_EQ(current, 2);
-    QTest::keyClick(keys, Qt::Key_4);   // replaces the completed tail
+    testsupport::keyClick(keys, Qt::Key_4);   // replaces the completed tail
     EXPECT_EQ(ddlb->text(), "784 south");
     EXPECT_EQ(current, 3);
-    QTest::keyClick(keys, Qt::Key_Backspace);   // deleting never completes
+    testsupport::keyClick(keys, Qt::Key_Backspace);   // deleting never completes
     EXPECT_EQ(ddlb->text(), "784");
-    QTest::keyClick(keys, Qt::Key_Q);   // vetoed
+    testsupport::keyClick(keys, Qt::Key_Q);   // vetoed
     EXPECT_EQ(ddlb->text(), "784");
     other->setFocus();
     EXPECT_EQ(log.entries, QStringList({"ddlb_1.getfocus", "ddlb_1.modified", "ddlb_1.losefocus"}));
@@ -710,7 +710,7 @@ TEST_F(ControlsTest, AnEditableListTakesAPasteByTheOneRule)
         boxes.clear();
         QApplication::clipboard()->setText(c.pasted);
         ASSERT_EQ(QApplication::focusWidget(), keys);
-        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();  // what the paste brings once it is in
         EXPECT_EQ(ddlb->text(), c.after);
         EXPECT_EQ(boxes.join(u'\n').toStdString(), c.told);
@@ -725,9 +725,9 @@ TEST_F(ControlsTest, AnEditableListTakesAPasteByTheOneRule)
     EXPECT_EQ(ddlb->text(), "abcdefghij");
     ddlb->lineEdit()->end(false);
     boxes.clear();
-    QTest::keyClick(keys, Qt::Key_X);
+    testsupport::keyClick(keys, Qt::Key_X);
     EXPECT_EQ(ddlb->text(), "abcdefghij");
-    QTest::keyClick(keys, Qt::Key_Backspace);
+    testsupport::keyClick(keys, Qt::Key_Backspace);
     EXPECT_EQ(ddlb->text(), "abcdefghi") << "taking from it is never refused";
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
@@ -801,8 +801,8 @@ TEST_F(ControlsTest, TabSelectionchangingCanKeepTheCurrentPage)
 
     // The operator's keys go through the same veto.
     bar->setFocus();
-    QTest::keyClick(bar, Qt::Key_Right);
-    QTest::keyClick(bar, Qt::Key_Right);
+    testsupport::keyClick(bar, Qt::Key_Right);
+    testsupport::keyClick(bar, Qt::Key_Right);
     EXPECT_EQ(tab->selectedTab(), 2);
 
     tab->setTabPosition(Tab::Bottom);
@@ -935,15 +935,15 @@ TEST_F(ControlsTest, EnterClicksTheFocusedButtonElseTheDefaultButton)
     openWindow();
 
     sle->setFocus();
-    QTest::keyClicks(sle->widget(), "x");
-    QTest::keyClick(sle->widget(), Qt::Key_Return);
+    testsupport::keyClicks(sle->widget(), "x");
+    testsupport::keyClick(sle->widget(), Qt::Key_Return);
     EXPECT_EQ(log.entries, QStringList({"sle_1.modified", "cb_ok.clicked"}));
 
     log.entries.clear();
     other->setFocus();
-    QTest::keyClick(other->widget(), Qt::Key_Return);
-    QTest::keyClick(other->widget(), Qt::Key_Space);
-    QTest::keyClick(other->widget(), Qt::Key_Escape);
+    testsupport::keyClick(other->widget(), Qt::Key_Return);
+    testsupport::keyClick(other->widget(), Qt::Key_Space);
+    testsupport::keyClick(other->widget(), Qt::Key_Escape);
     EXPECT_EQ(log.entries, QStringList({"cb_other.clicked", "cb_other.clicked", "cb_cancel.clicked"}));
 
     // A modified handler that moves the focus on answers that Enter: it
@@ -955,17 +955,17 @@ TEST_F(ControlsTest, EnterClicksTheFocusedButtonElseTheDefaultButton)
     });
     log.entries.clear();
     sle->setFocus();
-    QTest::keyClicks(sle->widget(), "y");
-    QTest::keyClick(sle->widget(), Qt::Key_Return);
+    testsupport::keyClicks(sle->widget(), "y");
+    testsupport::keyClick(sle->widget(), Qt::Key_Return);
     EXPECT_EQ(log.entries, QStringList({"sle_1.modified"}));
     EXPECT_EQ(QApplication::focusWidget(), other->widget());
-    QTest::keyClick(other->widget(), Qt::Key_Return);
+    testsupport::keyClick(other->widget(), Qt::Key_Return);
     EXPECT_EQ(log.entries, QStringList({"sle_1.modified", "cb_other.clicked"}));
 
     // A keydown handler that takes Enter keeps the button from clicking.
     other->on("keydown", [](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == keys::Enter ? 1 : 0); });
     log.entries.clear();
-    QTest::keyClick(other->widget(), Qt::Key_Return);
+    testsupport::keyClick(other->widget(), Qt::Key_Return);
     EXPECT_TRUE(log.entries.isEmpty());
 
     ok->setDefault(false);
@@ -995,7 +995,7 @@ TEST_F(ControlsTest, CheckBoxToggleAndThirdStateAndRadioGroupsByGroupBox)
     testsupport::mouseClick(cbx->widget());
     EXPECT_TRUE(cbx->isChecked());
     cbx->setFocus();
-    QTest::keyClick(cbx->widget(), Qt::Key_Space);
+    testsupport::keyClick(cbx->widget(), Qt::Key_Space);
     EXPECT_FALSE(cbx->isChecked());
     EXPECT_EQ(clicks, 2);
     cbx->setThreeState(true);
@@ -1058,13 +1058,13 @@ TEST_F(ControlsTest, TabOrderAcceleratorsAndMouseEvents)
     label->move(500, 0);
     openWindow();
     b->setFocus();
-    QTest::keyClick(b->widget(), Qt::Key_Tab);
+    testsupport::keyClick(b->widget(), Qt::Key_Tab);
     EXPECT_TRUE(c->hasFocus());
-    QTest::keyClick(c->widget(), Qt::Key_Tab);
+    testsupport::keyClick(c->widget(), Qt::Key_Tab);
     EXPECT_TRUE(a->hasFocus());
 
     EXPECT_EQ(label->label()->buddy(), b->widget());
-    QTest::keyClick(a->widget(), Qt::Key_N, Qt::AltModifier);
+    testsupport::keyClick(a->widget(), Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(b->hasFocus());
 
     // A static text reports presses, moves with the button held and releases

@@ -84,7 +84,7 @@ struct EmpGrid {
                 return w;
         return nullptr;
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { testsupport::keyClick(focus(), k, m); }
 };
 
 QString dwoName(const Value& v)
@@ -117,7 +117,7 @@ TEST(DataWindowEdit, ItemChangedResultCodes)
             return Value(c.result);
         });
         g.key(Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(QStringLiteral("赵六"));
+        testsupport::keyClicks(QStringLiteral("赵六"));
         g.key(Qt::Key_Tab);
         EXPECT_EQ(seen, QStringLiteral("1/emp_name/赵六"));
         EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("emp_name")), QString::fromUtf8(c.valueAfter));
@@ -166,7 +166,7 @@ TEST(DataWindowEdit, AClickAwayFromARefusedValueAsksOnce)
             if (c.realBox)
                 ui.onModal([](QWidget* box) {
                     QWidget* focus = QApplication::focusWidget();
-                    QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);  // 否
+                    testsupport::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);  // 否
                 });
             const int answer = messageBox(QStringLiteral("错误信息"), QStringLiteral("是否许可？"), rt::Icon::Question,
                                           rt::Button::YesNo, 2);
@@ -175,7 +175,7 @@ TEST(DataWindowEdit, AClickAwayFromARefusedValueAsksOnce)
         QWidget* editor = testsupport::gridFocus(g.dw);
         ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
         g.key(Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(QStringLiteral("赵六"));
+        testsupport::keyClicks(QStringLiteral("赵六"));
         testsupport::mouseClick(g.viewport(), g.cell(c.row, c.column));
         testsupport::settle();
         EXPECT_EQ(asked, 1);
@@ -214,11 +214,11 @@ TEST(DataWindowEdit, ItemErrorOnBadValueAndRule)
     });
     // Not a number: refused silently (1), the focus stays.
     g.key(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QStringLiteral("x"));
+    testsupport::keyClicks(QStringLiteral("x"));
     EXPECT_EQ(g.dw->acceptText(), -1);
     // Fails the rule age >= 18.
     g.key(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QStringLiteral("12"));
+    testsupport::keyClicks(QStringLiteral("12"));
     g.key(Qt::Key_Tab);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("age"));
     EXPECT_EQ(g.dw->getItemNumber(1, QStringLiteral("age")), 30.0);
@@ -242,7 +242,7 @@ TEST(DataWindowEdit, EditChangedOnEveryKey)
         return Value(0);
     });
     g.key(Qt::Key_End);
-    testsupport::typeText(QStringLiteral("ab"));
+    testsupport::keyClicks(QStringLiteral("ab"));
     g.key(Qt::Key_Backspace);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("张三a"), QStringLiteral("张三ab"), QStringLiteral("张三a")}));
     // Text set by code raises nothing.
@@ -501,7 +501,7 @@ TEST(DataWindowPick, TheRowUnderTheReleaseIsPicked)
         testsupport::mouseRelease(again, away);
         EXPECT_EQ(QApplication::activePopupWidget(), popup);
         EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(column)), secondData);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        testsupport::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
@@ -568,13 +568,13 @@ TEST(DataWindowPick, TabInAnOpenListTakesTheHighlightedRowAndMovesOn)
             ASSERT_NE(popup, nullptr);
             for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
                 ASSERT_NE(QApplication::focusWidget(), nullptr);
-                QTest::keyClick(QApplication::focusWidget(), k);
+                testsupport::keyClick(QApplication::focusWidget(), k);
             }
             EXPECT_EQ(QApplication::activePopupWidget(), popup);  // the arrows pick nothing
             EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(list.column)),
                       QString::fromLatin1(list.column) == QLatin1String("dept") ? QStringLiteral("D03")
                                                                                 : QStringLiteral("U"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, list.modifiers);
+            testsupport::keyClick(QApplication::focusWidget(), Qt::Key_Tab, list.modifiers);
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(list.column)), QString::fromUtf8(list.data));
             EXPECT_EQ(p.g.dw->getColumnName(), QString::fromLatin1(list.next));
@@ -593,7 +593,7 @@ TEST(DataWindowEdit, DropDownListAndCheckBox)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText(), QStringLiteral("男"));
     combo->hidePopup();
-    QTest::keyClick(combo, Qt::Key_Down);   // a list takes its own arrows
+    testsupport::keyClick(combo, Qt::Key_Down);   // a list takes its own arrows
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("sex")), QStringLiteral("F"));
     EXPECT_EQ(g.dw->getRow(), 1);
     // A click on the check box toggles it at once.
@@ -702,7 +702,7 @@ TEST(DataWindowEdit, ADropDownCellThatTakesTypingTakesAPasteByTheOneRule)
         ASSERT_TRUE(g.shown<QComboBox>() && g.shown<QComboBox>()->isEditable());
         QApplication::clipboard()->setText(c.pasted);
         ASSERT_EQ(QApplication::focusWidget(), keys);
-        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();
         EXPECT_EQ(g.dw->getText(), c.shown);
         EXPECT_EQ(recorded.boxes.join(u'\n').toStdString(), c.told);
@@ -717,7 +717,7 @@ TEST(DataWindowEdit, ADropDownCellThatTakesTypingTakesAPasteByTheOneRule)
     g.dw->resetUpdate();
     QWidget* keys = testsupport::focusCell(g.dw, 1, QStringLiteral("origin"));
     ASSERT_TRUE(keys);
-    QTest::keyClicks(keys, "ABCDE");
+    testsupport::keyClicks(keys, "ABCDE");
     EXPECT_EQ(g.dw->getText(), "ABCD");
 }
 
@@ -736,7 +736,7 @@ TEST(DataWindowKeys, TabAndEnter)
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_no"));
     // Enter by default accepts and goes one row down, same column.
     g.key(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QStringLiteral("X2"));
+    testsupport::keyClicks(QStringLiteral("X2"));
     g.key(Qt::Key_Return);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("emp_no")), QStringLiteral("X2"));
     EXPECT_EQ(g.dw->getRow(), 3);
@@ -1064,12 +1064,12 @@ TEST(DataWindowWallClock, DisplayAndTypedValuesKeepTheirFields)
     ASSERT_EQ(g.dw->setColumn(QStringLiteral("at")), 1);
     EXPECT_EQ(g.dw->getText(), QStringLiteral("2024-03-10 02:30:00"));
     g.key(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QStringLiteral("2024-10-06 02:15:30"));
+    testsupport::keyClicks(QStringLiteral("2024-10-06 02:15:30"));
     g.key(Qt::Key_Tab);
     EXPECT_EQ(g.dw->getItem(4, QStringLiteral("at")).toString(), QStringLiteral("2024-10-06 02:15:30"));
     ASSERT_EQ(g.dw->getColumnName(), QStringLiteral("typed"));
     g.key(Qt::Key_Home);
-    testsupport::typeText(QStringLiteral("202403100245"));
+    testsupport::keyClicks(QStringLiteral("202403100245"));
     EXPECT_EQ(g.dw->acceptText(), 1);
     const QDateTime typed = g.dw->getItemDateTime(4, QStringLiteral("typed"));
     EXPECT_EQ(typed.date(), QDate(2024, 3, 10));

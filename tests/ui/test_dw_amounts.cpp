@@ -58,10 +58,10 @@ struct AmountGrid {
         ASSERT_EQ(dw->setColumn(QString::fromLatin1(column)), 1);
         QLineEdit* e = editor();
         ASSERT_TRUE(e);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, keys);
+        testsupport::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(e, keys);
         ASSERT_EQ(e->text(), keys);
-        QTest::keyClick(e, Qt::Key_Tab);
+        testsupport::keyClick(e, Qt::Key_Tab);
     }
     QString stored(const char* column) const
     {
@@ -137,7 +137,7 @@ TEST(DataWindowAmounts, KeysAfterAClickOnACellShownOnlyReachNoCell)
     testsupport::mouseClick(viewport, cell("tkt_no"));
     testsupport::settle();
     EXPECT_EQ(g.dw->getRow(), 1);
-    testsupport::typeText(QStringLiteral("99"));
+    testsupport::keyClicks(QStringLiteral("99"));
     EXPECT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.stored("settle_fare"), QStringLiteral("100"));
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("0001"));
@@ -149,7 +149,7 @@ TEST(DataWindowAmounts, KeysAfterAClickOnACellShownOnlyReachNoCell)
     ASSERT_TRUE(e);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("remark"));
     e->selectAll();
-    testsupport::typeText(QStringLiteral("y"));
+    testsupport::keyClicks(QStringLiteral("y"));
     EXPECT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("remark")), QStringLiteral("y"));
 }

@@ -70,8 +70,8 @@ struct Refusing {
         QWidget* editor = testsupport::gridFocus(dw);
         if (!editor)
             return nullptr;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        testsupport::typeText(text);
+        testsupport::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::keyClicks(text);
         return editor;
     }
 };
@@ -101,19 +101,19 @@ TEST(DataWindowLeaving, EscapeDropsAnEditWithoutAWord)
         QWidget* editor = r.type(c.column, QString::fromUtf8(c.typed));
         ASSERT_TRUE(editor);
         if (c.offered) {
-            QTest::keyClick(editor, Qt::Key_Tab);
+            testsupport::keyClick(editor, Qt::Key_Tab);
             ASSERT_EQ(r.changed + r.errors, 1) << "the value was offered";
             ASSERT_EQ(dw->getColumnName(), QString::fromLatin1(c.column)) << "refused, the cell holds";
         }
         const QStringList boxes = r.boxes;
         ASSERT_EQ(testsupport::gridKeyTarget(dw), editor);
-        QTest::keyClick(editor, Qt::Key_Escape);
+        testsupport::keyClick(editor, Qt::Key_Escape);
         EXPECT_EQ(dw->getText(), QString::fromUtf8(c.stored));
         EXPECT_EQ(r.changed + r.errors, c.offered ? 1 : 0) << "Escape raises nothing";
         EXPECT_EQ(r.boxes, boxes) << "Escape says nothing";
         EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.column));
         EXPECT_EQ(testsupport::gridKeyTarget(dw), editor) << "the cell keeps the focus";
-        QTest::keyClick(editor, Qt::Key_Tab);
+        testsupport::keyClick(editor, Qt::Key_Tab);
         EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.next));
         EXPECT_EQ(r.changed + r.errors, c.offered ? 1 : 0);
         EXPECT_EQ(dw->getItemString(1, QString::fromLatin1(c.column)), QString::fromUtf8(c.stored));
@@ -149,14 +149,14 @@ TEST(DataWindowLeaving, EscapeWithoutAnEditClicksTheWindowsCancelButton)
         QWidget* editor = r.type("emp_name", QStringLiteral("赵六"));
         ASSERT_TRUE(editor);
         if (offered) {
-            QTest::keyClick(editor, Qt::Key_Tab);
+            testsupport::keyClick(editor, Qt::Key_Tab);
             ASSERT_EQ(r.changed, 1) << "refused";
         }
-        QTest::keyClick(editor, Qt::Key_Escape);
+        testsupport::keyClick(editor, Qt::Key_Escape);
         EXPECT_EQ(cancelled, 0) << "the first Escape drops the edit only";
         EXPECT_EQ(dw->getText(), QStringLiteral("张三"));
         ASSERT_EQ(testsupport::gridKeyTarget(dw), editor) << "the cell keeps the focus";
-        QTest::keyClick(editor, Qt::Key_Escape);
+        testsupport::keyClick(editor, Qt::Key_Escape);
         EXPECT_EQ(cancelled, 1) << "without an edit Escape is the window's";
         EXPECT_EQ(r.changed, offered ? 1 : 0);
         EXPECT_EQ(r.boxes, QStringList());
@@ -232,22 +232,22 @@ TEST(DataWindowLeaving, ARefusedEditNeverReachesTheStoreWhicheverWayTheClerkLeav
         QWidget* editor = r.type("emp_name", typed);
         ASSERT_TRUE(editor);
         if (c.offered) {
-            QTest::keyClick(editor, Qt::Key_Tab);
+            testsupport::keyClick(editor, Qt::Key_Tab);
             ASSERT_EQ(r.changed, 1);
             if (c.retyped) {
-                QTest::keyClick(editor, Qt::Key_End);  // the refused text is selected
-                QTest::keyClick(editor, Qt::Key_Backspace);
-                testsupport::typeText(typed.right(1));
+                testsupport::keyClick(editor, Qt::Key_End);  // the refused text is selected
+                testsupport::keyClick(editor, Qt::Key_Backspace);
+                testsupport::keyClicks(typed.right(1));
             }
         }
         switch (c.way) {
         case Way::CloseBox: break;
         case Way::Escape:
             ASSERT_EQ(testsupport::gridKeyTarget(dw), editor);
-            QTest::keyClick(editor, Qt::Key_Escape);
+            testsupport::keyClick(editor, Qt::Key_Escape);
             EXPECT_EQ(dw->getText(), QStringLiteral("张三")) << "Escape shows the stored value";
             break;
-        case Way::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+        case Way::Tab: testsupport::keyClick(editor, Qt::Key_Tab); break;
         case Way::Click: {
             DwPainter* p = dw->painter();
             p->sync();

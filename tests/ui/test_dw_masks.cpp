@@ -50,7 +50,7 @@ struct MaskGrid {
 
     QWidget* focus() const { return QApplication::focusWidget(); }
     QLineEdit* editor() const { return qobject_cast<QLineEdit*>(focus()); }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { testsupport::keyClick(focus(), k, m); }
     void click(long row, const QString& column)
     {
         DwPainter* p = dw->painter();
@@ -149,7 +149,7 @@ TEST(DataWindowMasks, TypingAfterEnteringFillsTheMaskFromItsFirstPlace)
                 enter(g, how, row, column);
                 if (HasFatalFailure())
                     return;
-                testsupport::typeText(QString::fromUtf8(c.typed));
+                testsupport::keyClicks(QString::fromUtf8(c.typed));
                 EXPECT_EQ(g.dw->acceptText(), 1);
                 const Value v = g.dw->getItem(row, column);
                 EXPECT_FALSE(v.isNull());
@@ -166,11 +166,11 @@ TEST(DataWindowMasks, BackspaceAndDeleteKeepTheLiteralsAndBlankIsNull)
 {
     MaskGrid g;
     enter(g, Entry::Tab, 1, QStringLiteral("issued"));
-    testsupport::typeText(QStringLiteral("20040506"));
+    testsupport::keyClicks(QStringLiteral("20040506"));
     for (int i = 0; i < 3; ++i)
         g.key(Qt::Key_Backspace);
     EXPECT_EQ(g.editor()->displayText(), QStringLiteral("2004-0 -  "));
-    testsupport::typeText(QStringLiteral("7-08"));
+    testsupport::keyClicks(QStringLiteral("7-08"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("2004-07-08"));
     EXPECT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.dw->getItem(1, QStringLiteral("issued")).toString(), QStringLiteral("2004-07-08"));
@@ -213,7 +213,7 @@ TEST(DataWindowMasks, ImpossibleDateGoesToItemError)
             return Value(1);   // refused without a message
         });
         enter(g, Entry::Tab, 2, QString::fromUtf8(column));
-        testsupport::typeText(QStringLiteral("200402301122"));
+        testsupport::keyClicks(QStringLiteral("200402301122"));
         g.key(Qt::Key_Tab);
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].startsWith(QStringLiteral("2004-02-30")));
@@ -291,7 +291,7 @@ TEST(DataWindowMasks, LeadingZerosTypedReadWholeOnceLeftAndPrinted)
     enter(g, Entry::Tab, 1, column);
     if (HasFatalFailure())
         return;
-    testsupport::typeText(QStringLiteral("00000001"));
+    testsupport::keyClicks(QStringLiteral("00000001"));
     g.key(Qt::Key_Tab);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("points"));
     EXPECT_EQ(g.dw->getItem(1, column).toString().toStdString(), "00000001");

@@ -42,8 +42,8 @@ struct Notes {
         QApplication::processEvents();
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
-    void type(const char* text) { QTest::keyClicks(focus(), QString::fromUtf8(text)); }
-    void key(Qt::Key k) { QTest::keyClick(focus(), k); }
+    void type(const char* text) { testsupport::keyClicks(focus(), QString::fromUtf8(text)); }
+    void key(Qt::Key k) { testsupport::keyClick(focus(), k); }
 };
 
 }  // namespace

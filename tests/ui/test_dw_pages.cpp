@@ -169,7 +169,7 @@ TEST(DataWindowPages, SetRowLeavesTheViewWhereTheOperatorsMovesAndScrollToRowScr
         {"setRow to a row below the view", [&] { EXPECT_EQ(v.dw->setRow(15), 1); }, 15, false},
         {"setRow to the row cut by the bottom edge", [&] { EXPECT_EQ(v.dw->setRow(5), 1); }, 5, false},
         {"scrollToRow", [&] { EXPECT_EQ(v.dw->scrollToRow(15), 1); }, 15, true},
-        {"the down key", [&] { QTest::keyClick(v.dw->view(), Qt::Key_Down); }, 16, true},
+        {"the down key", [&] { testsupport::keyClick(v.dw->view(), Qt::Key_Down); }, 16, true},
         // Down to row 16 put it at the bottom edge, row 12 cut by the top one.
         {"a click on the row cut by the top edge",
          [&] {

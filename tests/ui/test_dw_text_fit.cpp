@@ -61,7 +61,7 @@ struct TextGrid {
     void paste(QWidget* editor, const QString& text)
     {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        testsupport::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     }
     QString stored(const char* column) const { return dw->getItemString(1, QString::fromLatin1(column)); }
 };
@@ -85,9 +85,9 @@ TEST(DataWindowTexts, ALineTakesNoMoreCharactersThanItsColumnHolds)
         TextGrid g;
         auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
         ASSERT_TRUE(e);
-        testsupport::typeText(c.typed);
+        testsupport::keyClicks(c.typed);
         EXPECT_EQ(e->text(), c.kept);
-        QTest::keyClick(e, Qt::Key_Tab);
+        testsupport::keyClick(e, Qt::Key_Tab);
         EXPECT_EQ(g.stored("pass"), c.kept);
         EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
     }
@@ -104,7 +104,7 @@ TEST(DataWindowTexts, APasteIntoALineKeepsWhatFitsWithBlanksForTabsAndLineBreaks
     TextGrid g;
     auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
     ASSERT_TRUE(e);
-    QTest::keyClicks(e, QStringLiteral("li"));
+    testsupport::keyClicks(e, QStringLiteral("li"));
     g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\nwu\rliu\n\x7F"));
     EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU "));
     EXPECT_EQ(e->cursorPosition(), 19);
@@ -112,7 +112,7 @@ TEST(DataWindowTexts, APasteIntoALineKeepsWhatFitsWithBlanksForTabsAndLineBreaks
     g.paste(e, letters(12, 'b'));
     EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
     EXPECT_EQ(g.boxes, QStringList{cut});
-    QTest::keyClick(e, Qt::Key_Tab);
+    testsupport::keyClick(e, Qt::Key_Tab);
     EXPECT_EQ(g.stored("pass"), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
 
     g.boxes.clear();
@@ -143,7 +143,7 @@ TEST(DataWindowTexts, ANoteKeepsThePastedLineBreaksAndCountsThemAsStored)
     g.paste(e, QStringLiteral("\tD"));
     EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
     EXPECT_EQ(g.boxes, QStringList({cut, cut}));
-    QTest::keyClicks(e, QStringLiteral("F"));
+    testsupport::keyClicks(e, QStringLiteral("F"));
     EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
     ASSERT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.stored("note"), QStringLiteral("A\r\nB\r\nC\t"));
@@ -220,7 +220,7 @@ TEST(DataWindowTexts, TheSelectionBroughtByTheMiddleButtonKeepsWhatFitsAndIsTold
         TextGrid g;
         QWidget* cell = g.cell(c.column);
         ASSERT_TRUE(cell);
-        testsupport::typeText(c.typed);
+        testsupport::keyClicks(c.typed);
         QApplication::clipboard()->setText(c.selection, QClipboard::Selection);
         auto* plain = qobject_cast<QPlainTextEdit*>(cell);
         QWidget* under = plain ? plain->viewport() : cell;
@@ -249,7 +249,7 @@ TEST(DataWindowTexts, ARefusedValueIsQuotedByItsReadableHead)
         ASSERT_TRUE(e);
         g.paste(e, c.pasted);
         ASSERT_EQ(e->text().size(), c.pasted.size());
-        QTest::keyClick(e, Qt::Key_Tab);
+        testsupport::keyClick(e, Qt::Key_Tab);
         EXPECT_EQ(g.boxes, QStringList{QStringLiteral("数据窗口错误|数据项“退票费”的值“%1”不合法！！")
                                            .arg(QString::fromUtf8(c.quoted))});
         EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("refund_fare"));

@@ -466,7 +466,7 @@ TEST(DwPrint, PreviewCommandsOfTheServiceDialogTakeEffect)
 
     // Page Down pages through the sheets.
     support->preview()->resize(400, 300);
-    QTest::keyClick(r.dw->view(), Qt::Key_PageDown);
+    testsupport::keyClick(r.dw->view(), Qt::Key_PageDown);
     EXPECT_GT(support->preview()->verticalScrollBar()->value(), 0);
 
     // The printer set-up refresh: off and on again within SetRedraw.
@@ -578,7 +578,7 @@ TEST(DwPrint, AFailedPrintSaysWhyInTheSystemsLanguage)
     QString title;
     ui.onModal([&](QWidget* dialog) {
         title = dialog->windowTitle();
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        testsupport::keyClick(dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(r.dw->print(), -1);
     EXPECT_EQ(ui.driven, 1);
@@ -608,7 +608,7 @@ TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             name->clear();
-            QTest::keyClicks(name, c.typed);
+            testsupport::keyClicks(name, c.typed);
             QMetaObject::invokeMethod(dialog, "accept");
             if (dialog->isVisible())   // not taken: fail, never hang
                 QMetaObject::invokeMethod(dialog, "reject");

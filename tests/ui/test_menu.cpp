@@ -274,7 +274,7 @@ TEST(MenuPopup, ChosenItemRunsBeforePopMenuReturns)
         });
     {
         testsupport::UiDriver driver;
-        driver.onPopup([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_C); });   // the access key of 复制 (&C)
+        driver.onPopup([](QMenu* popup) { testsupport::keyClick(popup, Qt::Key_C); });   // the access key of 复制 (&C)
         EXPECT_EQ(menu->item("m_table")->popMenu(200, 120), 1);
         log << "returned";
     }
@@ -285,11 +285,11 @@ TEST(MenuPopup, ChosenItemRunsBeforePopMenuReturns)
     {
         testsupport::UiDriver driver;
         driver.onPopup([](QMenu* popup) {
-            QTest::keyClick(popup, Qt::Key_Up);      // from nothing to the last item, 排序
-            QTest::keyClick(popup, Qt::Key_Right);   // opens the cascade
+            testsupport::keyClick(popup, Qt::Key_Up);      // from nothing to the last item, 排序
+            testsupport::keyClick(popup, Qt::Key_Right);   // opens the cascade
             QTimer::singleShot(0, [] {
                 if (auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-                    QTest::keyClick(sub, Qt::Key_D);
+                    testsupport::keyClick(sub, Qt::Key_D);
             });
         });
         EXPECT_EQ(menu->item("m_table")->popMenu(0, 0), 1);
@@ -301,7 +301,7 @@ TEST(MenuPopup, ChosenItemRunsBeforePopMenuReturns)
     log.clear();
     {
         testsupport::UiDriver driver;
-        driver.onPopup([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_Escape); });
+        driver.onPopup([](QMenu* popup) { testsupport::keyClick(popup, Qt::Key_Escape); });
         EXPECT_EQ(menu->item("m_table")->popMenu(10, 10), 1);
     }
     EXPECT_TRUE(log.isEmpty());
@@ -322,7 +322,7 @@ TEST(MenuPopup, HandlerMayDestroyTheMenuAfterItsChoice)
         return Value();
     });
     testsupport::UiDriver driver;
-    driver.onPopup([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_C); });
+    driver.onPopup([](QMenu* popup) { testsupport::keyClick(popup, Qt::Key_C); });
     menu->item("m_table")->popMenu(0, 0);
     EXPECT_TRUE(ran);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -429,15 +429,15 @@ TEST_F(MenuFrameTest, SelectedItemShowsMicroHelpUntilTheMenuCloses)
     QString during;
     testsupport::UiDriver driver;
     driver.onPopup([&](QMenu* m) {
-        QTest::keyClick(m, Qt::Key_Down);   // the first selectable item
+        testsupport::keyClick(m, Qt::Key_Down);   // the first selectable item
         if (!selected.isEmpty())
             during = frame->microHelp();
         else {   // styles that stop on disabled items: one more
-            QTest::keyClick(m, Qt::Key_Down);
-            QTest::keyClick(m, Qt::Key_Down);
+            testsupport::keyClick(m, Qt::Key_Down);
+            testsupport::keyClick(m, Qt::Key_Down);
             during = frame->microHelp();
         }
-        QTest::keyClick(m, Qt::Key_Escape);
+        testsupport::keyClick(m, Qt::Key_Escape);
     });
     popup->item("m_table")->popMenu(100, 100, frame.data());
     EXPECT_EQ(selected, QStringList({"m_cut"}));
@@ -493,15 +493,15 @@ TEST_F(MenuFrameTest, F1AndShiftF1RunTheirItems)
             log << static_cast<MenuItem*>(self)->name();
             return Value();
         });
-    QTest::keyClick(frame->widget(), Qt::Key_F1);
-    QTest::keyClick(frame->widget(), Qt::Key_F1, Qt::ShiftModifier);
+    testsupport::keyClick(frame->widget(), Qt::Key_F1);
+    testsupport::keyClick(frame->widget(), Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(log, QStringList({"m_help", "m_about"}));
     // A disabled item's shortcut does nothing.
     menu->findItem("m_co_wh")->setShortcut("Ctrl+K");
-    QTest::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
+    testsupport::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(log.size(), 2);
     menu->findItem("m_co_wh")->enable();
-    QTest::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
+    testsupport::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(log.last(), QString("m_co_wh"));
 }
 
@@ -544,14 +544,14 @@ TEST_F(MenuFrameTest, ShortcutKeysReachTheSheetsKeyEventFirst)
     for (const auto& c : cases) {
         log.clear();
         handledBy = c.handledBy;
-        testsupport::typeKey(Qt::Key_F1, c.modifiers);
+        testsupport::keyClick(Qt::Key_F1, c.modifiers);
         EXPECT_EQ(log.join(u','), c.log.join(u',')) << c.handledBy << " " << int(c.modifiers);
     }
     // A disabled item takes no key: the press goes the ordinary way.
     menu->findItem("m_help")->setEnabled(false);
     log.clear();
     handledBy = 0;
-    testsupport::typeKey(Qt::Key_F1);
+    testsupport::keyClick(Qt::Key_F1);
     EXPECT_EQ(log.join(u','), QStringLiteral("sheet F1/0,frame F1/0"));
 }
 

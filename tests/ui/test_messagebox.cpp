@@ -51,7 +51,7 @@ QStringList captionsOf(QWidget* box)
 void key(QWidget* box, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, k, modifiers);
+    testsupport::keyClick(focus && box->isAncestorOf(focus) ? focus : box, k, modifiers);
 }
 
 // Opens a box and runs `drive` on it inside its modal loop; the answer.
@@ -393,8 +393,8 @@ TEST(MessageBox, DataWindowValidationErrorIsAnExclamationBoxWithOk)
         shown << r;
         return 1;
     });
-    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
-    testsupport::typeText(QStringLiteral("12"));   // fails age >= 18; no itemerror handler
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(QStringLiteral("12"));   // fails age >= 18; no itemerror handler
     EXPECT_EQ(dw->acceptText(), -1);
     setMessageBoxHook({});
     ASSERT_EQ(shown.size(), 1);

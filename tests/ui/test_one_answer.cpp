@@ -129,9 +129,9 @@ TEST(OneAnswer, ADoubleClickOnAnyCellOfARowIsTheGridsOnceTheEditorOnTopIncluded)
             EXPECT_EQ(e->selectedText(), QString()) << "no word selected";
             ASSERT_EQ(QApplication::focusWidget(), e) << "the editor holds the focus";
             const int caret = e->cursorPosition();
-            QTest::keyClick(e, Qt::Key_7);
+            testsupport::keyClick(e, Qt::Key_7);
             EXPECT_EQ(e->text(), QString(shown).insert(caret, QLatin1Char('7'))) << "the key replaced the word";
-            QTest::keyClick(e, Qt::Key_Backspace);
+            testsupport::keyClick(e, Qt::Key_Backspace);
             EXPECT_EQ(e->text(), shown);
         }
         // A second double-click toggles it back: each one counts once.
@@ -281,11 +281,11 @@ TEST(OneAnswer, EnterConfirmsATypedTextATypeAheadCompleted)
     });
     ASSERT_EQ(rt::ui::open(w), 1);
     focusOn(list->widget());
-    testsupport::typeText(QStringLiteral("99"));
+    testsupport::keyClicks(QStringLiteral("99"));
     ASSERT_EQ(list->text(), QStringLiteral("999-国航"));
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     EXPECT_EQ(modified, 1);
-    testsupport::typeKey(Qt::Key_Return);
+    testsupport::keyClick(Qt::Key_Return);
     EXPECT_EQ(modified, 1) << "nothing changed since";
     rt::ui::close(w);
 }

@@ -279,7 +279,7 @@ TEST(PrintJobPrinter, PrintSetupCancelledByEscape)
     QString title;
     ui.onModal([&](QWidget* dialog) {
         title = dialog->windowTitle();
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        testsupport::keyClick(dialog, Qt::Key_Escape);
     });
     const QString before = currentPrinterName();
     EXPECT_EQ(printSetup(), -1);

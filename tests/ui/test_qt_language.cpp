@@ -264,8 +264,8 @@ TEST_F(QtLanguage, SaveDialogsListTheFolderAndAskInChinese)
             });
         name->setFocus();
         name->clear();
-        testsupport::typeText(place.file);
-        testsupport::typeKey(Qt::Key_Return);
+        testsupport::keyClicks(place.file);
+        testsupport::keyClick(Qt::Key_Return);
         dialog->reject();
     });
     EXPECT_EQ(dw->saveAs(), 0);
@@ -297,7 +297,7 @@ TEST_F(QtLanguage, PrintDialogItsPagesAndTheDialogsItOpens)
                 QWidget* properties = QApplication::activeModalWidget();
                 snapshot(properties, QStringLiteral("qt_printer_properties.png"));
                 expectChinese("the printer's properties", properties, printers);
-                QTest::keyClick(properties, Qt::Key_Escape);
+                testsupport::keyClick(properties, Qt::Key_Escape);
             });
         auto* propertiesButton = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
         ASSERT_TRUE(propertiesButton && propertiesButton->isEnabled());
@@ -349,7 +349,7 @@ QStringList contextMenuOf(QWidget* target, QPoint at, Qt::MouseButton button = Q
     ui.onPopup([&entries](QMenu* menu) {
         addMenuTexts(menu->actions(), entries);
         entries.removeAll(QString());
-        QTest::keyClick(menu, Qt::Key_Escape);
+        testsupport::keyClick(menu, Qt::Key_Escape);
     });
     EXPECT_TRUE(testsupport::makeActive(target));
     testsupport::mouseClick(target, at, button);

@@ -144,7 +144,7 @@ TEST(Window, EscapeClicksTheCancelButtonThroughItsHandler)
         return Value();
     });
     f.ui.when([&] { return testsupport::isActive(f.w->widget()); },
-              [&] { QTest::keyClick(f.edit->widget(), Qt::Key_Escape); });
+              [&] { testsupport::keyClick(f.edit->widget(), Qt::Key_Escape); });
     rt::message()->clearParms();
     ASSERT_EQ(open(f.w), 1);   // returns once the cancel handler closed it
     EXPECT_EQ(keys, 1);
@@ -162,12 +162,12 @@ TEST(Window, WithoutControlMenuOrAnEnabledCancelButtonEscAltF4AndTheCloseBoxDoNo
                   [&] {
                       if (f.cancel)
                           f.cancel->setEnabled(false);
-                      QTest::keyClick(f.edit->widget(), Qt::Key_Escape);
-                      QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);
+                      testsupport::keyClick(f.edit->widget(), Qt::Key_Escape);
+                      testsupport::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);
                       f.w->widget()->close();  // the close box, had it one
                       stillOpen = f.w->isOpen() && f.w->widget()->isVisible();
                       f.w->setControlMenu(true);
-                      QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);  // now it closes
+                      testsupport::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);  // now it closes
                   });
         ASSERT_EQ(open(f.w), 1);
         EXPECT_TRUE(stillOpen) << withCancel;
@@ -187,7 +187,7 @@ TEST(Window, ACloseRequestWithoutAControlMenuAnswersAsTheCancelButton)
     };
     const Case cases[] = {
         {"the close box", [](ResponseFixture& f) { f.w->widget()->windowHandle()->close(); }},
-        {"Alt+F4", [](ResponseFixture& f) { QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier); }},
+        {"Alt+F4", [](ResponseFixture& f) { testsupport::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -224,14 +224,14 @@ TEST(Window, EnterClicksTheDefaultButtonUnlessTheKeyEventHandledIt)
     int handled = 0;
     w->on("key", [&](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == keys::Enter ? handled : 0); });
     ASSERT_EQ(open(w), 1);
-    QTest::keyClick(edit->widget(), Qt::Key_Return);
+    testsupport::keyClick(edit->widget(), Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
     handled = 1;
-    QTest::keyClick(edit->widget(), Qt::Key_Return);
+    testsupport::keyClick(edit->widget(), Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
     ok->setEnabled(false);
     handled = 0;
-    QTest::keyClick(edit->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    testsupport::keyClick(edit->widget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(clicks, 1);
     close(w);
 }
