@@ -16,9 +16,9 @@
 //   class RT_EXPORT WriteResult;
 //   class [[nodiscard]] WriteResult { ... };
 // A class's members and nested classes go with it; a state class nested in
-// a public one that a private header defines says hidden itself
-// (struct [[gnu::visibility("hidden")]] Transaction::Impl). Templates and
-// functions defined in a header need no mark: each user compiles its own.
+// a public one that a private header or a source file defines says hidden
+// itself (struct [[gnu::visibility("hidden")]] Transaction::Impl), or its
+// vtable goes with it. A template or a function a header defines needs none.
 //
 // CTest runtime_private_symbols (scripts/check-private-symbols.sh) fails on
 // any rt:: name a runtime library exports that no public header marks.

@@ -1,73 +1,40 @@
-#include "runtime/files.h"
+// The file functions of runtime/files.h but the names beside a file
+// (files_temporaries.cpp) and the whole-file reads (files_read.cpp): handles
+// and their share locks, FileReplacement, copies and moves, the program's
+// own files, folders, and the locks other processes hold.
+#include "runtime/files_p.h"
 
 #include "runtime/paths.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace rt {
 
-namespace {
+using namespace internal;
 
-// The name the system calls take. A name holding a NUL would reach them cut
-// at it, naming another file: it becomes the one name no file has ("").
-QByteArray nativePath(const QString& path)
-{
-    return path.contains(QChar(u'\0')) ? QByteArray() : QFile::encodeName(path);
-}
+namespace {
 
 bool modeIsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
 
-// Gives the caller (when it asks) the failure of a write to `file` with the
-// error number of the step that failed, and answers -1. Take errno before
-// anything else may change it.
-int failWrite(WriteResult* written, const QString& file, int error)
-{
-    if (written)
-        *written = WriteResult::failed(file, error);
-    return -1;
-}
-
-// The same for the destination of a copy or move: -2.
+// failWrite for the destination of a copy or move: -2.
 int failDestination(WriteResult* written, const QString& file, int error)
 {
     failWrite(written, file, error);
     return -2;
-}
-
-// Gives the caller the failure `result` (when it asks) and answers `code`.
-int failWith(WriteResult* written, const WriteResult& result, int code)
-{
-    if (written)
-        *written = result;
-    return code;
-}
-
-void startWrite(WriteResult* written)
-{
-    if (written)
-        *written = WriteResult();
 }
 
 // Closes `fd` and leaves `error` in errno; -1.
@@ -167,8 +134,9 @@ bool heldOpen(const QByteArray& path, bool noFollow = false) { return heldBytes(
 
 bool deniesWriting(const QByteArray& path, bool noFollow = false) { return heldBytes(path, DenyWrite, 1, noFollow); }
 
-// Opens a file with the share rules; returns the descriptor or -1.
-int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMode writeMode)
+}  // namespace
+
+int internal::openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMode writeMode)
 {
     struct stat st {};
     const bool exists = ::stat(path.constData(), &st) == 0;
@@ -217,6 +185,8 @@ int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMo
         return closeWith(fd, errno);
     return fd;
 }
+
+namespace {
 
 bool writeAll(int fd, const char* data, qint64 size)
 {
@@ -273,113 +243,6 @@ qint64 fill(OpenFile& file, qint64 want)
     return n;
 }
 
-// ---- names beside a file ----------------------------------------------------
-
-// `path` as its folder (with its "/", "" for the current folder) and name.
-std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return {path.left(slash + 1), path.mid(slash + 1)};
-}
-
-// The longest name, in bytes, the folder takes: what its file system says,
-// else NAME_MAX.
-qsizetype nameLimit(const QByteArray& folder)
-{
-    const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
-    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
-}
-
-// A name of `room` bytes at most that stands for `name`: its first bytes
-// (whole characters) then "~" and 16 hex digits of a digest of the whole
-// name, so that two names cut alike stay apart. The same for the same name
-// and room.
-QByteArray cutName(const QByteArray& name, qsizetype room)
-{
-    constexpr qsizetype digits = 16;
-    const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(digits);
-    qsizetype keep = qBound<qsizetype>(0, room - 1 - digits, name.size());
-    while (keep > 0 && keep < name.size() && (uchar(name.at(keep)) & 0xC0) == 0x80)
-        --keep;  // not in the middle of a UTF-8 character
-    return name.left(keep) + '~' + digest;
-}
-
-// What follows the stem of a temporary name: ".tmp", the writer's pid (at
-// most 10 digits), "-" and a random number in base 36 (at most 7 digits).
-constexpr qsizetype TempTailRoom = 4 + 10 + 1 + 7;
-
-// The room for the stem of a temporary name beside a file in a folder that
-// takes names of `limit` bytes: the name less its "." and the longest tail.
-// The same for every writer, whatever its pid and random number.
-constexpr qsizetype tempStemRoom(qsizetype limit) { return limit - 1 - TempTailRoom; }
-
-// The stem of the short temporary names of the file `name` in a folder
-// that takes names of `limit` bytes.
-QByteArray shortTempStem(const QByteArray& name, qsizetype limit) { return cutName(name, tempStemRoom(limit)); }
-
-// Temporary name beside `target` for a file to be renamed into place:
-// ".<name>.tmp<writer's pid>-<random>", or, where a name that long would
-// leave too little room for the longest tail, the same with a short stem
-// of the name (shortTempStem).
-QByteArray tempBeside(const QByteArray& target)
-{
-    const auto [folder, name] = splitPath(target);
-    const QByteArray tail = ".tmp" + QByteArray::number(::getpid()) + '-';
-    const QByteArray random = QByteArray::number(QRandomGenerator::system()->generate(), 36);
-    const qsizetype limit = nameLimit(folder);
-    const bool fits = name.size() <= tempStemRoom(limit);
-    return folder + '.' + (fits ? name : shortTempStem(name, limit)) + tail + random;
-}
-
-// A temporary file is stale when nothing wrote it for a minute and its
-// writer (the pid in its name; names of older versions carry none) is no
-// running process here.
-constexpr time_t StaleTempSeconds = 60;
-
-bool writerRunning(const QByteArray& suffix)
-{
-    const int dash = suffix.indexOf('-');
-    if (dash <= 0)
-        return false;
-    bool ok = false;
-    const pid_t pid = pid_t(suffix.left(dash).toLong(&ok));
-    return ok && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
-}
-
-// Removes stale temporary files of writes to `target` that were cut short
-// (a killed writer); only names tempBeside() makes for this very target, of
-// either form, and those of older versions (".<name>.tmp<random>").
-void removeStaleTemps(const QByteArray& target)
-{
-    const auto [folder, name] = splitPath(target);
-    const QByteArray prefixes[] = {'.' + name + ".tmp", '.' + shortTempStem(name, nameLimit(folder)) + ".tmp"};
-    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
-    if (!dir)
-        return;
-    const time_t now = ::time(nullptr);
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray entry(e->d_name);
-        const auto prefix = std::find_if(std::begin(prefixes), std::end(prefixes), [&entry](const QByteArray& p) {
-            return entry.size() > p.size() && entry.startsWith(p);
-        });
-        if (prefix == std::end(prefixes))
-            continue;
-        const QByteArray suffix = entry.mid(prefix->size());
-        if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-';
-            }))
-            continue;
-        const QByteArray path = folder + entry;
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (now - st.st_mtime < StaleTempSeconds || writerRunning(suffix))
-            continue;
-        ::unlink(path.constData());
-    }
-    ::closedir(dir);
-}
-
 // Follows the link at `path`, and a link it names, to the name of what is
 // not a link (a file, a folder, or nothing yet): `path` becomes that name.
 // 0, or ELOOP after as many links as the system itself follows.
@@ -410,17 +273,6 @@ bool folderExists(const QByteArray& path)
     const QByteArray folder = slash > 0 ? path.left(slash) : (slash == 0 ? QByteArray("/") : QByteArray("."));
     struct stat st {};
     return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int createTemp(const QByteArray& target, uint mode, QByteArray& tempPath)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = tempBeside(target);
-        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 void syncFolderOf(const QByteArray& path)
@@ -806,103 +658,6 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
     return 1;
 }
 
-namespace {
-
-// Appends what `fd` holds from its position to its end, reading at most
-// `limit` + 1 bytes (so a longer file shows as more than `limit`). False on a
-// read error.
-bool readToEnd(int fd, QByteArray& out, qint64 limit)
-{
-    char block[65536];
-    while (out.size() <= limit) {
-        const ssize_t n = ::read(fd, block, size_t(qMin<qint64>(sizeof block, limit + 1 - out.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        out.append(block, n);
-    }
-    return true;
-}
-
-}  // namespace
-
-bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why, qint64 limit)
-{
-    out.clear();
-    startWrite(why);
-    if (path.isEmpty()) {
-        failWrite(why, path, ENOENT);
-        return false;
-    }
-    // Only a regular file is read, and nothing else opened: a FIFO would wait
-    // for a writer or for data, a device (/dev/zero) go on for ever.
-    const auto notRegular = [&] {
-        failWith(why, WriteResult::refused(path, FileRefusal::NotRegular), -1);
-        return false;
-    };
-    const QByteArray native = nativePath(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return notRegular();
-    const int fd = openShared(native, FileAccess::Read, FileLock::Shared, WriteMode::Append);
-    if (fd < 0) {
-        failWrite(why, path, errno);
-        return false;
-    }
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        failWrite(why, path, error);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {  // put there since it was looked at
-        ::close(fd);
-        return notRegular();
-    }
-    const qint64 most = limit < 0 ? std::numeric_limits<qint64>::max() - 1 : limit;
-    const auto tooLarge = [&] {
-        ::close(fd);
-        out.clear();
-        failWith(why, WriteResult::refused(path, FileRefusal::TooLarge), -1);
-        return false;
-    };
-    if (st.st_size > most)
-        return tooLarge();
-    const bool ok = readToEnd(fd, out, most);
-    const int error = errno;
-    if (ok && out.size() > most)  // grown since
-        return tooLarge();
-    ::close(fd);
-    if (!ok) {
-        out.clear();
-        failWrite(why, path, error);
-    }
-    return ok;
-}
-
-QString readFailureCause(const WriteResult& why, qint64 limit)
-{
-    if (!why.failure())
-        return {};
-    switch (why.failure()->refusal) {
-    case FileRefusal::NotRegular: return QStringLiteral("，它不是普通文件");
-    case FileRefusal::TooLarge: return QStringLiteral("，文件过大（超过 %1）").arg(sizeText(limit));
-    default: break;
-    }
-    switch (const int error = why.error()) {
-    case 0: return {};
-    case ENOENT: return QStringLiteral("，文件不存在");
-    case ENOTDIR: return QStringLiteral("，文件夹不存在");
-    case EISDIR: return QStringLiteral("，那里是一个文件夹");
-    case EACCES:
-    case EPERM: return QStringLiteral("，没有读取的权限");
-    case EIO: return QStringLiteral("，磁盘读写出错");
-    case ELOOP: return QStringLiteral("，符号链接太多（可能成环）");
-    default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
 // ---- replacing a file whole -------------------------------------------------
 
 namespace {
@@ -1090,17 +845,6 @@ WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint n
     if (const WriteResult written = file.write(bytes); !written)
         return written;
     return file.commit();
-}
-
-QString besideName(const QString& path, const QString& suffix)
-{
-    const QByteArray native = nativePath(path);
-    const auto [folder, name] = splitPath(native);
-    const QByteArray tail = QFile::encodeName(suffix);
-    const qsizetype limit = nameLimit(folder);
-    if (name.size() + tail.size() <= limit || name.size() > limit)
-        return path + suffix;
-    return QFile::decodeName(folder + cutName(name, limit - tail.size()) + tail);
 }
 
 // ---- the program's own files ----------------------------------------------

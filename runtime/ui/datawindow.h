@@ -518,6 +518,19 @@ private:
     // doubleclicked for the point of the viewport; false when the control
     // is gone.
     bool raiseDoubleClicked(const QPoint& viewportPos);
+    // The filter's parts: the events of the editor (`part`, the editor or
+    // a widget inside it) by type; its keys, keydown first; its mouse, the
+    // control's at that point of the viewport (a left press is the click,
+    // true when the editor has no part of it); the focus of the view and
+    // of the editor, the control's as one; the title bar and the overlay
+    // placed again when the view is resized.
+    bool editorEvent(QWidget* part, QEvent* event);
+    bool editorKey(QKeyEvent* e);
+    bool handleEditorMouse(QWidget* part, QMouseEvent* e);
+    void editorRightPress(const QPoint& viewportPos);
+    bool editorLeftPress(const QPoint& viewportPos);
+    void trackFocus(QEvent* event, bool onEditor);
+    void viewResized();
     void applyCandidate(const QString& text);
     QString editorData() const;
     // acceptText with the data value `given`, else the editor's.

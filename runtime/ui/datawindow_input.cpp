@@ -322,6 +322,75 @@ void DataWindow::viewMouseMove(QMouseEvent* e)
                                         Value::integer(qint16(pixelsToUnitsY(inControl.y())))});
 }
 
+// The mouse on the editor is the control's at that point of the viewport:
+// the editor's container passes none of it on to the grid beneath.
+bool DataWindow::handleEditorMouse(QWidget* part, QMouseEvent* e)
+{
+    const QPoint pos = part->mapTo(view_->viewport(), e->position().toPoint());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (e->button() == Qt::RightButton) {
+            editorRightPress(pos);
+            return true;
+        }
+        return e->button() == Qt::LeftButton && editorLeftPress(pos);
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        // A move holding the left button is the control's mousemove (a drag
+        // from the cell being edited), the left release its button-up. The
+        // editor then does its own part (the caret placed, text selected).
+        QMouseEvent inView(e->type(), QPointF(pos), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                           e->modifiers());
+        if (e->type() == QEvent::MouseMove && (e->buttons() & Qt::LeftButton))
+            viewMouseMove(&inView);
+        else if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)
+            viewMouseRelease(&inView);
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        // The control's double-click on that cell, raised once. The editor
+        // has no part of it: the cell's text stays as it was, the caret
+        // where the press before it put it and no word selected (a key
+        // typed next would replace that word).
+        if (e->button() != Qt::LeftButton)
+            return false;
+        raiseDoubleClicked(pos);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A right press on the editor is the control's right press at that point
+// (the editor keeps its focus and selection for the pop-up); the editor's
+// own context menu never shows. It is raised once the window system is
+// done with the press: the menu it opens may replace the editor (a row
+// added, deleted or saved), which the press and the context-menu event
+// after it are still delivered to.
+void DataWindow::editorRightPress(const QPoint& viewportPos)
+{
+    lastPointer_ = viewportPos;
+    QMetaObject::invokeMethod(
+        this, [this, viewportPos] { raise(QStringLiteral("rbuttondown"), pointerArgs(viewportPos)); },
+        Qt::QueuedConnection);
+}
+
+// A left press on the editor is the click on the current cell: clicked,
+// whose veto keeps the press from the editor; a drag-auto control begins
+// its drag. True when the editor has no part of the press.
+bool DataWindow::editorLeftPress(const QPoint& viewportPos)
+{
+    lastPointer_ = viewportPos;
+    QPointer<DataWindow> self(this);
+    std::optional<Value> r;
+    if (!raise(QStringLiteral("clicked"), pointerArgs(viewportPos), &r) || !self || isVeto(r))
+        return true;
+    if (!dragAuto_)
+        return false;
+    drag(DragMode::Begin);
+    return true;
+}
+
 // Keyboard -----------------------------------------------------------------------------------
 
 int DataWindow::nextTabColumn(int column, int direction) const
@@ -538,6 +607,18 @@ bool DataWindow::keyPressed(QKeyEvent* event)
     return handleKey(event, false);
 }
 
+// A key on the editor: the control's keydown (its veto keeps the key from
+// the cell), then the control's keys.
+bool DataWindow::editorKey(QKeyEvent* e)
+{
+    std::optional<Value> r;
+    QPointer<DataWindow> self(this);
+    const Args args{Value(keyCodeOf(e)), Value::ulong(quint32(keyFlagsOf(e->modifiers())))};
+    if (!raise(QStringLiteral("keydown"), args, &r) || !self || isVeto(r))
+        return true;
+    return handleKey(e, true);
+}
+
 void DataWindow::focusGained()
 {
     Control::focusGained();
@@ -552,138 +633,110 @@ void DataWindow::focusLost()
     Control::focusLost();
 }
 
+// The filter of the view's and the editor's events -------------------------------------------
+
+namespace {
+
+// Tab and Backtab are the control's (a move to the next cell), never a
+// shortcut of the window.
+bool claimTab(QEvent* event)
+{
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
+        return false;
+    ke->accept();
+    return true;
+}
+
+}  // namespace
+
 bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (editor_ && watched != view_ && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            std::optional<Value> r;
-            QPointer<DataWindow> self(this);
-            const Args args{Value(keyCodeOf(ke)), Value::ulong(quint32(keyFlagsOf(ke->modifiers())))};
-            if (!raise(QStringLiteral("keydown"), args, &r) || !self || isVeto(r))
-                return true;
-            return handleKey(ke, true);
-        }
-        // A right press on the editor is the control's right press at that
-        // point (the editor keeps its focus and selection for the pop-up);
-        // the editor's own context menu never shows. It is raised once the
-        // window system is done with the press: the menu it opens may
-        // replace the editor (a row added, deleted or saved), which the
-        // press and the context-menu event after it are still delivered to.
-        if (event->type() == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
-            lastPointer_ = pos;
-            QMetaObject::invokeMethod(
-                this, [this, pos] { raise(QStringLiteral("rbuttondown"), pointerArgs(pos)); }, Qt::QueuedConnection);
-            return true;
-        }
-        // The left button on the editor is the control's as well: a press is
-        // the click on the current cell (clicked, whose veto keeps it from
-        // the editor; a drag-auto control begins its drag), a move holding
-        // the button the control's mousemove (a drag from the cell being
-        // edited), the release its button-up. The editor then does its own
-        // part (the caret placed, text selected).
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
-            || event->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
-            QMouseEvent inView(me->type(), QPointF(pos), me->scenePosition(), me->globalPosition(), me->button(),
-                               me->buttons(), me->modifiers());
-            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-                lastPointer_ = pos;
-                QPointer<DataWindow> self(this);
-                std::optional<Value> r;
-                if (!raise(QStringLiteral("clicked"), pointerArgs(pos), &r) || !self || isVeto(r))
-                    return true;
-                if (dragAuto_) {
-                    drag(DragMode::Begin);
-                    return true;
-                }
-            } else if (event->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
-                viewMouseMove(&inView);
-            } else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
-                viewMouseRelease(&inView);
-            }
-            return false;
-        }
-        // A double-click on the editor is the control's double-click on that
-        // cell, raised once: the editor's container passes no mouse event on
-        // to the grid beneath it. The editor has no part of it: the cell's
-        // text stays as it was, the caret where the press before it put it
-        // and no word selected (a key typed next would replace that word).
-        if (event->type() == QEvent::MouseButtonDblClick
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
-            raiseDoubleClicked(pos);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu)
-            return true;
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
-                ke->accept();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusIn && !focusTracked_) {
-            focusTracked_ = true;
-            Control::focusGained();
-        }
-        if (event->type() == QEvent::FocusOut) {
-            auto* fe = static_cast<QFocusEvent*>(event);
-            QWidget* now = QApplication::focusWidget();
-            const bool inside = now && (now == view_ || view_->isAncestorOf(now) || (editor_ && editor_->isDropped()));
-            if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
-                focusTracked_ = false;
-                const internal::ClickedAway clicked(view_, fe);
-                Control::focusLost();
-            }
-        }
-        return false;
-    }
+    if (editor_ && watched != view_ && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        return editorEvent(static_cast<QWidget*>(watched), event);
     if (watched == view_) {
-        // Focus of the control as a whole: the peer and the editor inside it
-        // count as one.
-        if (event->type() == QEvent::FocusIn) {
-            if (!focusTracked_) {
-                focusTracked_ = true;
-                focusGained();
-            } else if (editor_) {
-                editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
-            }
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            trackFocus(event, false);
             return false;
-        }
-        if (event->type() == QEvent::FocusOut) {
-            auto* fe = static_cast<QFocusEvent*>(event);
-            QWidget* now = QApplication::focusWidget();
-            const bool inside = now && (now == view_ || view_->isAncestorOf(now));
-            if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
-                focusTracked_ = false;
-                const internal::ClickedAway clicked(view_, fe);
-                focusLost();
-            }
-            return false;
-        }
-        if (event->type() == QEvent::Resize) {
-            if (overlay_)
-                overlay_->setGeometry(view_->viewport()->geometry());
-            if (titleWidget_ && titleBar_)
-                titleWidget_->setGeometry(view_->frameWidth(), view_->frameWidth(),
-                                          view_->width() - 2 * view_->frameWidth(), titleWidget_->height());
-        }
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
-                ke->accept();
+        case QEvent::Resize:
+            viewResized();
+            break;
+        case QEvent::ShortcutOverride:
+            if (claimTab(event))
                 return true;
-            }
+            break;
+        default:
+            break;
         }
     }
     return Control::eventFilter(watched, event);
+}
+
+bool DataWindow::editorEvent(QWidget* part, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return editorKey(static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return handleEditorMouse(part, static_cast<QMouseEvent*>(event));
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::ShortcutOverride:
+        return claimTab(event);
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        trackFocus(event, true);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Focus of the control as a whole: the view and the editor inside it count
+// as one (a pop-up, or the editor's drop-down list open, keeps the focus
+// in). Coming to the view, the focus passes on to the editor, and leaving
+// from it drops a press on a cell that takes no input (focusGained,
+// focusLost); the editor's own are Control's alone.
+void DataWindow::trackFocus(QEvent* event, bool onEditor)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (!focusTracked_) {
+            focusTracked_ = true;
+            if (onEditor)
+                Control::focusGained();
+            else
+                focusGained();
+        } else if (editor_ && !onEditor) {
+            editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    auto* fe = static_cast<QFocusEvent*>(event);
+    QWidget* now = QApplication::focusWidget();
+    const bool inside = now
+                        && (now == view_ || view_->isAncestorOf(now) || (onEditor && editor_ && editor_->isDropped()));
+    if (fe->reason() == Qt::PopupFocusReason || inside || !focusTracked_)
+        return;
+    focusTracked_ = false;
+    const internal::ClickedAway clicked(view_, fe);
+    if (onEditor)
+        Control::focusLost();
+    else
+        focusLost();
+}
+
+void DataWindow::viewResized()
+{
+    if (overlay_)
+        overlay_->setGeometry(view_->viewport()->geometry());
+    if (titleWidget_ && titleBar_)
+        titleWidget_->setGeometry(view_->frameWidth(), view_->frameWidth(), view_->width() - 2 * view_->frameWidth(),
+                                  titleWidget_->height());
 }
 
 }  // namespace rt::ui

@@ -27,7 +27,8 @@ namespace rt::ui {
 
 // The peer: a QMainWindow (menu bar, toolbar slot, workspace as its central
 // widget) that hands close requests, keys and state changes to its Window.
-class Window::Peer : public QMainWindow {
+// Hidden, though nested in a public class: the library's own.
+class [[gnu::visibility("hidden")]] Window::Peer : public QMainWindow {
 public:
     explicit Peer(Window* owner) : owner_(owner) {}
     Window* owner() const { return owner_.data(); }

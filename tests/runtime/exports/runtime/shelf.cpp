@@ -1,4 +1,4 @@
-// The fixture's library (runtime/shelf.h). Built twice: as written, it
+// The fixture library's part that runtime/shelf.h declares. As written, it
 // exports what shelf.h marks; with SHELF_LEAKS, also its state class, an
 // engine class of its own and a function outside any namespace (as libpq's
 // are), which the export check must name.
