@@ -5,10 +5,14 @@
 // tab or line break pasted into a line reads as a blank, other control
 // characters are dropped, a multi-line note keeps its line breaks and counts
 // each as the two characters it is stored as; the X11 selection brought by
-// the middle button is taken alike; and a refused paste is quoted by its
-// readable head.
+// the middle button is taken alike; a refused paste is quoted by its
+// readable head; and a cell upper-cases what goes in as a plain edit does,
+// the letters a-z only.
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/edits.h"
 #include "runtime/ui/messagebox.h"
+#include "runtime/ui/window.h"
+#include "runtime/ui/windows.h"
 #include "support/fieldkeys.h"
 #include "support/mouse.h"
 #include "support/shown.h"
@@ -26,15 +30,24 @@ using namespace rt::ui;
 namespace {
 
 // A shown, active DataWindow on d_ui_texts (or another object) with one
-// empty row; message boxes recorded ("title|text") and answered 1.
+// empty row; message boxes recorded ("title|text") and answered 1, with the
+// editor's text as each showed.
 struct TextGrid {
-    DataWindow* dw = nullptr;
-    QStringList boxes;
+    // How paste() brings the clipboard in: Ctrl+V to the editor (which the
+    // control takes as its paste()), or the control's paste() called, as a
+    // menu's Paste does.
+    enum class Way { Keys, Call };
 
-    explicit TextGrid(const char* object = "d_ui_texts")
+    DataWindow* dw = nullptr;
+    Way way = Way::Keys;
+    QStringList boxes;
+    QStringList shownAtBox;
+
+    explicit TextGrid(const char* object = "d_ui_texts", Way pasting = Way::Keys) : way(pasting)
     {
         setMessageBoxHook([this](const MessageBoxRequest& r) {
             boxes << r.title + QLatin1Char('|') + r.text;
+            shownAtBox << (calling_ ? QStringLiteral("(a box before paste() returned)") : dw->getText());
             return 1;
         });
         dw = rt::create<DataWindow>();
@@ -58,12 +71,23 @@ struct TextGrid {
         }
         return testsupport::gridFocus(dw);
     }
+    // The text pasted the grid's way, and what that brings once it is in.
     void paste(QWidget* editor, const QString& text)
     {
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        if (way == Way::Call) {
+            calling_ = true;
+            dw->paste();
+            calling_ = false;
+        } else {
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
     }
     QString stored(const char* column) const { return dw->getItemString(1, QString::fromLatin1(column)); }
+
+private:
+    bool calling_ = false;
 };
 
 QString letters(int n, char c = 'A') { return QString(n, QLatin1Char(c)); }
@@ -163,6 +187,77 @@ TEST(DataWindowTexts, ATallCellStopsAPasteAtItsLimitInBytes)
                            "提示|粘贴的内容太长，数据项“body”最多10个字符（一个汉字算两个），超出的部分已截去！")});
     ASSERT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.stored("body"), QStringLiteral("AB\r\n张三李"));
+}
+
+// Upper case turns the letters a-z and nothing else, in every edit that
+// keeps it: "ß" stays one character (not "SS"), an accented letter and a
+// Chinese character stay as typed, and the text keeps its length, in a cell
+// of one line or several, typed or by the control's paste(), and in a
+// plain edit of one line or several.
+TEST(DataWindowTexts, UpperCaseTurnsOnlyTheLettersAToZInEveryEdit)
+{
+    const QString entered = QStringLiteral("ßéab中");
+    const QString cased = QStringLiteral("ßéAB中");
+    struct Case {
+        const char* what;
+        const char* object;  // a cell of this DataWindow object; null: a plain edit
+        const char* column;  // the cell's column
+        bool severalLines;   // the plain edit
+        TextGrid::Way way;   // a cell's: typed, or by the control's paste()
+    };
+    const Case cases[] = {
+        {"a one-line cell, typed", "d_ui_texts", "pass", false, TextGrid::Way::Keys},
+        {"a one-line cell, paste()", "d_ui_texts", "pass", false, TextGrid::Way::Call},
+        {"a multi-line cell, typed", "d_ui_notes", "body", false, TextGrid::Way::Keys},
+        {"a multi-line cell, paste()", "d_ui_notes", "body", false, TextGrid::Way::Call},
+        {"a one-line edit, typed", nullptr, nullptr, false, TextGrid::Way::Keys},
+        {"a multi-line edit, typed", nullptr, nullptr, true, TextGrid::Way::Keys},
+    };
+    const auto intoCell = [&](const Case& c) {
+        TextGrid g(c.object, c.way);
+        QWidget* editor = g.cell(c.column);
+        ASSERT_TRUE(editor);
+        if (c.way == TextGrid::Way::Call)
+            g.paste(editor, entered);
+        else
+            testsupport::typeText(entered);
+        EXPECT_EQ(g.dw->getText(), cased);
+        ASSERT_EQ(g.dw->acceptText(), 1);
+        EXPECT_EQ(g.stored(c.column), cased);
+        EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto intoPlainEdit = [&](const Case& c) {
+        auto* w = rt::create<Window>();
+        w->setSize(2000, 1200);
+        Control* edit = nullptr;
+        QWidget* keys = nullptr;
+        if (c.severalLines) {
+            auto* mle = w->createControl<MultiLineEdit>(QStringLiteral("mle_1"));
+            mle->setTextCase(TextCase::Upper);
+            edit = mle;
+            keys = mle->textEdit();
+        } else {
+            auto* sle = w->createControl<SingleLineEdit>(QStringLiteral("sle_1"));
+            sle->setTextCase(TextCase::Upper);
+            edit = sle;
+            keys = sle->lineEdit();
+        }
+        edit->setSize(1500, 300);
+        ASSERT_EQ(open(w), 1);
+        testsupport::giveFocus(keys);
+        if (keys->hasFocus()) {
+            testsupport::typeText(entered);
+            EXPECT_EQ(edit->text(), cased);
+        }
+        close(w);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.object)
+            intoCell(c);
+        else
+            intoPlainEdit(c);
+    }
 }
 
 // Half a surrogate pair in a paste (only code makes one; another program's
