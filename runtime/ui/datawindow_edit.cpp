@@ -577,7 +577,7 @@ int DwEditor::copy()
     return int(gbkLength(selected));
 }
 
-int DwEditor::paste(rt::PasteKept* kept)
+int DwEditor::paste()
 {
     if (!writable())
         return -1;
@@ -604,8 +604,7 @@ int DwEditor::paste(rt::PasteKept* kept)
             rest.remove(line_->selectionStart(), line_->selectedText().size());
     }
     const rt::PasteKept in = rt::keptOfPaste(text, rest, {plain_ != nullptr, limitBytes_, widthChars_});
-    if (kept)
-        *kept = in;
+    pasteCutTold()(in);
     if (in.text.isEmpty())
         return 0;
     if (plain_)

@@ -369,6 +369,7 @@ TEST_F(Faces, APasteIntoTheNoteKeepsWhatFits)
     const auto paste = [&](const QString& text) {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();  // the box of a cut, once the key is done
     };
     paste(QStringLiteral("ZHANG\tSAN\r\nCA1501"));
     EXPECT_EQ(dw->getText(), QStringLiteral("ZHANG SAN CA1501"));

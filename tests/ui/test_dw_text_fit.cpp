@@ -90,6 +90,8 @@ private:
     bool calling_ = false;
 };
 
+const char* wayName(TextGrid::Way way) { return way == TextGrid::Way::Keys ? "Ctrl+V" : "DataWindow::paste()"; }
+
 QString letters(int n, char c = 'A') { return QString(n, QLatin1Char(c)); }
 
 // Typed key by key, the 31st letter and the 31st Chinese character do not
@@ -121,56 +123,71 @@ TEST(DataWindowTexts, ALineTakesNoMoreCharactersThanItsColumnHolds)
 // other control characters (a NUL, DEL) are dropped, and the caret stays
 // after what went in; a paste that fits says nothing. A paste past the width
 // keeps the characters that fit, Chinese ones counted one each, also over a
-// selection, and the clerk is told the rest was cut.
+// selection, and the clerk is told the rest was cut once what was kept is in
+// the cell, by Ctrl+V or by the control's paste() alike (the box comes after
+// paste() returned).
 TEST(DataWindowTexts, APasteIntoALineKeepsWhatFitsWithBlanksForTabsAndLineBreaks)
 {
     const QString cut = QStringLiteral("提示|粘贴的内容太长，数据项“乘客”最多30个字符，超出的部分已截去！");
-    TextGrid g;
-    auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
-    ASSERT_TRUE(e);
-    QTest::keyClicks(e, QStringLiteral("li"));
-    g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\nwu\rliu\n\x7F"));
-    EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU "));
-    EXPECT_EQ(e->cursorPosition(), 19);
-    EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
-    g.paste(e, letters(12, 'b'));
-    EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
-    EXPECT_EQ(g.boxes, QStringList{cut});
-    QTest::keyClick(e, Qt::Key_Tab);
-    EXPECT_EQ(g.stored("pass"), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
+    for (const TextGrid::Way way : {TextGrid::Way::Keys, TextGrid::Way::Call}) {
+        SCOPED_TRACE(wayName(way));
+        TextGrid g("d_ui_texts", way);
+        auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
+        ASSERT_TRUE(e);
+        QTest::keyClicks(e, QStringLiteral("li"));
+        g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\nwu\rliu\n\x7F"));
+        EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU "));
+        EXPECT_EQ(e->cursorPosition(), 19);
+        EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+        g.paste(e, letters(12, 'b'));
+        const QString kept = QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B');
+        EXPECT_EQ(e->text(), kept);
+        EXPECT_EQ(g.boxes, QStringList{cut});
+        EXPECT_EQ(g.shownAtBox, QStringList{kept}) << "the box shows once what was kept is in";
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(g.stored("pass"), kept);
 
-    g.boxes.clear();
-    e = qobject_cast<QLineEdit*>(g.cell("pass"));
-    ASSERT_TRUE(e);
-    e->setSelection(2, 17);  // " ZHANGSAN WU LIU "
-    g.paste(e, QString(40, QChar(0x674E)));
-    EXPECT_EQ(e->text(), QStringLiteral("LI") + QString(17, QChar(0x674E)) + letters(11, 'B'));
-    EXPECT_EQ(g.boxes, QStringList{cut});
+        g.boxes.clear();
+        g.shownAtBox.clear();
+        e = qobject_cast<QLineEdit*>(g.cell("pass"));
+        ASSERT_TRUE(e);
+        e->setSelection(2, 17);  // " ZHANGSAN WU LIU "
+        g.paste(e, QString(40, QChar(0x674E)));
+        EXPECT_EQ(e->text(), QStringLiteral("LI") + QString(17, QChar(0x674E)) + letters(11, 'B'));
+        EXPECT_EQ(g.boxes, QStringList{cut});
+        EXPECT_EQ(g.shownAtBox, QStringList{e->text()});
+    }
 }
 
 // A note of several lines keeps the line breaks and tabs of a paste, CR LF
 // and a lone CR each one break, stored as CR LF, two of its eight
 // characters; other control characters are dropped. A break that no longer
-// fits whole is cut with what follows it.
+// fits whole is cut with what follows it. By Ctrl+V or the control's
+// paste() alike, the clerk is told of a cut once what was kept is in.
 TEST(DataWindowTexts, ANoteKeepsThePastedLineBreaksAndCountsThemAsStored)
 {
     const QString cut = QStringLiteral("提示|粘贴的内容太长，数据项“备注”最多8个字符，超出的部分已截去！");
-    TextGrid g;
-    auto* e = qobject_cast<QPlainTextEdit*>(g.cell("note"));
-    ASSERT_TRUE(e);
-    g.paste(e, QStringLiteral("A\r\nB\rC") + QChar(1));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC"));
-    EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
-    g.paste(e, QStringLiteral("\nD"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC")) << "a break is two of the one character left";
-    EXPECT_EQ(g.boxes, QStringList{cut});
-    g.paste(e, QStringLiteral("\tD"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
-    EXPECT_EQ(g.boxes, QStringList({cut, cut}));
-    QTest::keyClicks(e, QStringLiteral("F"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
-    ASSERT_EQ(g.dw->acceptText(), 1);
-    EXPECT_EQ(g.stored("note"), QStringLiteral("A\r\nB\r\nC\t"));
+    for (const TextGrid::Way way : {TextGrid::Way::Keys, TextGrid::Way::Call}) {
+        SCOPED_TRACE(wayName(way));
+        TextGrid g("d_ui_texts", way);
+        auto* e = qobject_cast<QPlainTextEdit*>(g.cell("note"));
+        ASSERT_TRUE(e);
+        g.paste(e, QStringLiteral("A\r\nB\rC") + QChar(1));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC"));
+        EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+        g.paste(e, QStringLiteral("\nD"));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC")) << "a break is two of the one character left";
+        EXPECT_EQ(g.boxes, QStringList{cut});
+        g.paste(e, QStringLiteral("\tD"));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
+        EXPECT_EQ(g.boxes, QStringList({cut, cut}));
+        EXPECT_EQ(g.shownAtBox, QStringList({QStringLiteral("A\r\nB\r\nC"), QStringLiteral("A\r\nB\r\nC\t")}))
+            << "each box shows once what was kept is in";
+        QTest::keyClicks(e, QStringLiteral("F"));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
+        ASSERT_EQ(g.dw->acceptText(), 1);
+        EXPECT_EQ(g.stored("note"), QStringLiteral("A\r\nB\r\nC\t"));
+    }
 }
 
 // A tall cell edits in several lines: a paste keeps its line breaks and
