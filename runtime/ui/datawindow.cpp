@@ -838,17 +838,7 @@ bool DataWindow::canUndo() const { return editor_ && editor_->canUndo(); }
 int DataWindow::undo() { return editor_ ? editor_->undo() : -1; }
 int DataWindow::cut() { return editor_ ? editor_->cut() : -1; }
 int DataWindow::copy() { return editor_ ? editor_->copy() : -1; }
-int DataWindow::paste()
-{
-    if (!editor_)
-        return -1;
-    rt::PasteKept kept;
-    const int n = editor_->paste(&kept);
-    if (kept.cut)
-        rt::ui::messageBox(QStringLiteral("提示"), rt::pasteCutText(ds_->columnCaption(column_), kept),
-                           rt::Icon::Exclamation, rt::Button::OK);
-    return n;
-}
+int DataWindow::paste() { return editor_ ? editor_->paste() : -1; }
 int DataWindow::clear() { return editor_ ? editor_->clear() : -1; }
 int DataWindow::selectAll() { return editor_ ? editor_->selectAll() : -1; }
 

@@ -127,9 +127,9 @@
 // was left out the operator is told in a box "提示": "粘贴的内容太长，数据项
 // “<caption>”最多<n>个字符，超出的部分已截去！", or, where the edit limit in GBK
 // bytes stopped it, "粘贴的内容太长，数据项“<caption>”最多<n>个字符（一个汉字算
-// 两个），超出的部分已截去！" (caption as DataStore::columnCaption()): at once
-// for a paste, once a drop or the selection is in. A paste that fits says
-// nothing. An edit-mask cell takes a paste through its mask as before. The
+// 两个），超出的部分已截去！" (caption as DataStore::columnCaption()), once what
+// was kept is in and the key, the call or the drop that brought it is done,
+// whichever way it came. A paste that fits says nothing. An edit-mask cell takes a paste through its mask as before. The
 // edit field of a drop-down list cell that takes typing (Edit.AllowEdit) is
 // such a text cell: its width is as many characters as its column or its
 // longest entry holds (an entry's text goes in as that entry's value, any

@@ -33,20 +33,20 @@ using namespace internal;
 
 namespace {
 
-// Case, the byte limit and the width of an edit column. What the operator
-// types, pastes, drops or brings with the middle button is taken by the
-// paste rule (takeChange(): control characters dropped, a tab or a line
-// break one blank, what fits kept), and a brought text that was cut is
-// told through `pasteCut`. Control characters that a text set by code
-// holds are dropped as well; such a text past either limit stands as set
-// (acceptable: the line undoes a refused change, a key typed beside it,
-// only after an acceptable text). The edit field of a drop-down list
-// (`listField`) also has its text set by the list itself, an item the
+// Case (applyCase(), the one of every edit), the byte limit and the width of
+// an edit column. What the operator types, pastes, drops or brings with the
+// middle button is taken by the paste rule (takeChange(): control characters
+// dropped, a tab or a line break one blank, what fits kept), and a brought
+// text that was cut is told through `pasteCut`. Control characters that a
+// text set by code holds are dropped as well; such a text past either limit
+// stands as set (acceptable: the line undoes a refused change, a key typed
+// beside it, only after an acceptable text). The edit field of a drop-down
+// list (`listField`) also has its text set by the list itself, an item the
 // operator chose: that is no change of the operator's either (the line holds
 // it unmodified).
 class DwTextValidator : public QValidator {
 public:
-    DwTextValidator(int limit, int width, int textCase, QLineEdit* line, const bool* byCode,
+    DwTextValidator(int limit, int width, TextCase textCase, QLineEdit* line, const bool* byCode,
                     std::function<void(const rt::PasteKept&)> pasteCut, bool listField = false)
         : QValidator(line),
           limit_(limit),
@@ -67,10 +67,7 @@ public:
     State validate(QString& input, int& pos) const override
     {
         dropHalfPairs(input, pos);
-        if (case_ == 1)
-            input = input.toUpper();
-        else if (case_ == 2)
-            input = input.toLower();
+        input = applyCase(input, case_);
         if (*byCode_ || (listField_ && !line_->isModified())) {
             dropControlCharacters(input, pos, false);
             return Acceptable;
@@ -88,7 +85,7 @@ public:
 private:
     int limit_;
     int width_;
-    int case_;
+    TextCase case_;
     const bool* byCode_;
     QLineEdit* line_;
     bool listField_;
@@ -167,8 +164,8 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
             if (widthChars_ > 0 && c)
                 for (const auto& e : c->codeTable)
                     widthChars_ = std::max(widthChars_, int(characterCount(e.display)));
-            line_->setValidator(
-                new DwTextValidator(limitBytes_, widthChars_, 0, line_, &programmatic_, pasteCutTold(), true));
+            line_->setValidator(new DwTextValidator(limitBytes_, widthChars_, TextCase::Any, line_, &programmatic_,
+                                                    pasteCutTold(), true));
         }
         if (line_)
             connect(line_, &QLineEdit::textEdited, this, [this] {
@@ -233,8 +230,8 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         const bool typedValue = style_ == QLatin1String("edit") && !item.hasCodeTable;
         limitBytes_ = item.limit;
         widthChars_ = typedValue ? owner->dataStore()->textWidth(item.column) : 0;
-        line_->setValidator(
-            new DwTextValidator(limitBytes_, widthChars_, item.textCase, line_, &programmatic_, pasteCutTold()));
+        line_->setValidator(new DwTextValidator(limitBytes_, widthChars_, TextCase(item.textCase), line_,
+                                                &programmatic_, pasteCutTold()));
     }
     connect(line_, &QLineEdit::textEdited, this, [this] {
         picked_ = false;
@@ -580,7 +577,7 @@ int DwEditor::copy()
     return int(gbkLength(selected));
 }
 
-int DwEditor::paste(rt::PasteKept* kept)
+int DwEditor::paste()
 {
     if (!writable())
         return -1;
@@ -589,32 +586,25 @@ int DwEditor::paste(rt::PasteKept* kept)
         line_->paste();
         return int(gbkLength(clip));
     }
-    // The text cased as the rules case it (its halves of pairs gone first:
-    // a case conversion would make each a U+FFFD), and what stays of the
+    // The text cased as the cell cases what is typed (a drop-down's field
+    // keeps its case), its halves of pairs dropped, and what stays of the
     // text around the caret or selection.
     QString text = clip;
     int end = int(text.size());
     dropHalfPairs(text, end);
+    text = applyCase(text, plain_ ? rules_->textCase : combo_ ? TextCase::Any : TextCase(item_.textCase));
     QString rest;
     if (plain_) {
-        text = rules_->textCase == TextCase::Upper   ? rt::upper(text)
-               : rules_->textCase == TextCase::Lower ? rt::lower(text)
-                                                     : text;
         const QTextCursor c = plain_->textCursor();
         rest = plain_->toPlainText();
         rest.remove(c.selectionStart(), c.selectionEnd() - c.selectionStart());
     } else {
-        if (!combo_ && item_.textCase == 1)
-            text = text.toUpper();
-        else if (!combo_ && item_.textCase == 2)
-            text = text.toLower();
         rest = line_->text();
         if (line_->hasSelectedText())
             rest.remove(line_->selectionStart(), line_->selectedText().size());
     }
     const rt::PasteKept in = rt::keptOfPaste(text, rest, {plain_ != nullptr, limitBytes_, widthChars_});
-    if (kept)
-        *kept = in;
+    pasteCutTold()(in);
     if (in.text.isEmpty())
         return 0;
     if (plain_)

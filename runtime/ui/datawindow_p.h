@@ -186,9 +186,9 @@ public:
     int cut();
     int copy();
     // The clipboard's text as the operator's paste (datawindow.h), taken by
-    // the paste rule (runtime/pastedtext.h) at the caret; *kept says what
-    // was kept and left out. A mask takes it through itself.
-    int paste(rt::PasteKept* kept = nullptr);
+    // the paste rule (runtime/pastedtext.h) at the caret, a cut told as a
+    // drop's is (pasteCutTold). A mask takes it through itself.
+    int paste();
     int clear();
     int selectAll();
 
@@ -201,8 +201,8 @@ protected:
 private:
     bool writable() const;                        // a text the operator may change
     void closeListWatch();                        // the opening press forgotten
-    // Tells the operator of a drop or the selection that was cut, naming
-    // the column (DataWindow::paste tells of its own).
+    // Tells the operator of a paste, a drop or the selection that was cut,
+    // naming the column, once what was kept is in (internal::tellPasteCut).
     std::function<void(const rt::PasteKept&)> pasteCutTold();
     // A row of the drop-down DataWindow, an entry of the column's list,
     // picked: what it holds is read from the row at once and accepted as

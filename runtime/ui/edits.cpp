@@ -28,19 +28,6 @@ namespace rt::ui {
 
 using namespace internal;
 
-namespace {
-
-QString applyCase(const QString& text, TextCase c)
-{
-    switch (c) {
-    case TextCase::Upper: return rt::upper(text);
-    case TextCase::Lower: return rt::lower(text);
-    default: return text;
-    }
-}
-
-}  // namespace
-
 internal::ChangeOrigin::ChangeOrigin(QWidget* field) : QObject(field)
 {
     field->installEventFilter(this);
@@ -91,6 +78,15 @@ std::optional<rt::PasteKept> internal::takeChange(const QString& previous, QStri
     input = input.left(head) + kept.text + input.right(tail);
     position = int(head + kept.text.size());
     return kept;
+}
+
+QString internal::applyCase(const QString& text, TextCase c)
+{
+    switch (c) {
+    case TextCase::Upper: return rt::upper(text);
+    case TextCase::Lower: return rt::lower(text);
+    default: return text;
+    }
 }
 
 void internal::dropControlCharacters(QString& text, int& position, bool lines)

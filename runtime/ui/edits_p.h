@@ -58,11 +58,15 @@ private:
 std::optional<rt::PasteKept> takeChange(const QString& previous, QString& input, int& position,
                                         const rt::TextField& field);
 
+// The case of every edit and cell that keeps one: only the letters a-z
+// (A-Z) change (rt::upper, rt::lower), every other character, Chinese,
+// accented or "ß", stays as typed, so the text's length never changes.
+QString applyCase(const QString& text, TextCase c);
+
 // Drops the control characters (with `lines` a tab and a line break stay)
 // and the halves of surrogate pairs that text set by code may hold;
 // `position` (a character index) stays on the character it was on.
-// dropHalfPairs drops only the halves (before a case conversion, which
-// would make each a U+FFFD).
+// dropHalfPairs drops only the halves.
 void dropControlCharacters(QString& text, int& position, bool lines);
 void dropHalfPairs(QString& text, int& position);
 

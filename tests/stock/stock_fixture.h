@@ -1,19 +1,36 @@
 // The stock sheet's fixture: the business fixture with four airlines, whose
 // items stand in w_tkt_in's code lists in this order:
 //   1 "999-国航"   2 "781-东航"   3 "000-BSP"   4 "ZZ-无票证" (no stock code)
-// and the sheet opened. Keys go in with support/fieldkeys.h.
+// and the sheet opened. Keys go in with support/fieldkeys.h. Beside it, the
+// issue sheet's (w_tkt_out) choice of the taker its tests share.
 #pragma once
 
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 
 #include "stock/w_tkt_in.h"
+#include "stock/w_tkt_out.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
 namespace stocktest {
+
+// The taker of the issue sheet chosen as the clerk chooses him: the first
+// department, then the operator E01 in its list of employees.
+inline void chooseOperatorAsTaker(w_tkt_out* w)
+{
+    w->ddlb_3->of_selectitem(1);
+    w->ddlb_3_selectionchanged(1);
+    int e01 = 0;
+    for (long r = 1; r <= w->ids_emp->rowCount(); ++r)
+        if (w->ids_emp->getItemString(r, QStringLiteral("emp_no")).trimmed() == QLatin1String("E01"))
+            e01 = int(r);
+    ASSERT_GT(e01, 0) << "E01 is not in the department's list of employees";
+    w->ddlb_4->of_selectitem(e01);
+    w->ddlb_4_selectionchanged(e01);
+}
 
 class StockSheetTest : public testsupport::BusinessTest {
 protected:

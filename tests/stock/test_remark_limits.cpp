@@ -4,13 +4,11 @@
 // told by the remark's label and its control characters dropped, and the
 // save stores what they kept; a remark the save still refuses is named by
 // its label.
-#include "support/businessfixture.h"
-#include "support/fieldkeys.h"
+#include "stock_fixture.h"
 #include "support/queryrows.h"
 #include "support/recordedboxes.h"
 
 #include "runtime/strings.h"
-#include "stock/w_tkt_out.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,15 +44,7 @@ protected:
         w->em_max->setText(QStringLiteral("10000002"));
         w->cb_1_clicked();
         ASSERT_EQ(w->dw_1->rowCount(), 2);
-        w->ddlb_3->of_selectitem(1);
-        w->ddlb_3_selectionchanged(1);
-        int e01 = 0;
-        for (long r = 1; r <= w->ids_emp->rowCount(); ++r)
-            if (w->ids_emp->getItemString(r, QStringLiteral("emp_no")).trimmed() == QLatin1String("E01"))
-                e01 = int(r);
-        ASSERT_GT(e01, 0);
-        w->ddlb_4->of_selectitem(e01);
-        w->ddlb_4_selectionchanged(e01);
+        ASSERT_NO_FATAL_FAILURE(stocktest::chooseOperatorAsTaker(w));
         ASSERT_TRUE(w->cb_2->isEnabled());
     }
     // The issued tickets listed for the return.

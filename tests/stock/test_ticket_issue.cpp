@@ -1,6 +1,5 @@
 // The ticket issue sheet: its lists and the self-use issue.
-#include "support/businessfixture.h"
-#include "support/fieldkeys.h"
+#include "stock_fixture.h"
 #include "support/layoutcheck.h"
 #include "support/mouse.h"
 #include "support/procedurestandin.h"
@@ -8,7 +7,6 @@
 #include "runtime/datetime.h"
 #include "runtime/procedures.h"
 #include "sharedkit/ticketstock.h"
-#include "stock/w_tkt_out.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,6 +16,7 @@
 
 namespace {
 
+using stocktest::chooseOperatorAsTaker;
 using testsupport::giveFocus;
 using testsupport::keyClicks;
 
@@ -57,18 +56,6 @@ protected:
         w->em_min->setText(start);
         w->em_max->setText(end);
         w->cb_1_clicked();
-    }
-    void chooseTaker()
-    {
-        w->ddlb_3->of_selectitem(1);
-        w->ddlb_3_selectionchanged(1);
-        int e01 = 0;  // the operator's item
-        for (long r = 1; r <= w->ids_emp->rowCount(); ++r)
-            if (w->ids_emp->getItemString(r, QStringLiteral("emp_no")).trimmed() == QLatin1String("E01"))
-                e01 = int(r);
-        ASSERT_GT(e01, 0);
-        w->ddlb_4->of_selectitem(e01);
-        w->ddlb_4_selectionchanged(e01);
     }
     // "number status taker history" of every ticket, in number order.
     QStringList tickets()
@@ -156,7 +143,7 @@ TEST_F(TicketIssue, IssuesTheListedTicketsWithOneHistoryLineEach)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
     ASSERT_EQ(w->dw_1->rowCount(), 5);
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     ASSERT_TRUE(w->cb_2->isEnabled());
     w->mle_cmt_f->setText(QStringLiteral("备注"));
     w->cb_2_clicked();
@@ -187,7 +174,7 @@ TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
     };
     const QString asked = QStringLiteral("机票张数：4\r\n票号起止：\r\n999-00001001 -- 999-00001004\r\n是否确定领票？");
     listRange(QStringLiteral("00001001"), QStringLiteral("00001004"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     w->ddlb_5->of_selectitem(1);
     w->ddlb_5_selectionchanged(1);
     ASSERT_NO_FATAL_FAILURE(pickCode(w->ddlb_1, QStringLiteral("7")));
@@ -256,7 +243,7 @@ TEST_F(TicketIssue, RefusalsNameTheFirstTicketAndChangeNothing)
             exec(QString::fromUtf8(c.sql));
         ASSERT_COMMITS(tr());
         listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
-        ASSERT_NO_FATAL_FAILURE(chooseTaker());
+        ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
         if (c.prune)
             c.prune(w->dw_1, w->dw_take_update);
         clearMessages();
@@ -278,7 +265,7 @@ TEST_F(TicketIssue, LowerCaseInStockIsIssued)
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'i' WHERE tkt_no = '00001000'"));
     ASSERT_COMMITS(tr());
     listRange(QStringLiteral("00001000"), QStringLiteral("00001001"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     w->cb_2_clicked();
     EXPECT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
     EXPECT_EQ(tickets()[0], QStringLiteral("00001000 N E01 1"));
@@ -287,7 +274,7 @@ TEST_F(TicketIssue, LowerCaseInStockIsIssued)
 TEST_F(TicketIssue, APrunedListIssuesOnlyWhatItShowsInItsOrder)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     w->dw_1->deleteRow(2);  // 00001001
     w->dw_1->setFilter(QStringLiteral("tkt_no <> '00001003'"));
     w->dw_1->filter();
@@ -312,7 +299,7 @@ TEST_F(TicketIssue, APrunedListIssuesOnlyWhatItShowsInItsOrder)
 TEST_F(TicketIssue, ATicketSoldMeanwhileFailsTheWholeIssueAndReloadsTheTwin)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     ASSERT_NO_FATAL_FAILURE(sellMeanwhile(QStringLiteral("00001003")));
     clearMessages();
     w->cb_2_clicked();
@@ -348,7 +335,7 @@ TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
         return out.join(QLatin1Char(' ')).toStdString();
     };
     listRange(QStringLiteral("00001000"), QStringLiteral("00001001"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     w->cb_2_clicked();
     ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
     EXPECT_EQ(names(w->dw_2), "张三/业务部/张三 张三/业务部/张三");
@@ -362,7 +349,7 @@ TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
     w = openSheet<w_tkt_out>();
     ASSERT_NE(w, nullptr);
     listRange(QStringLiteral("00001002"), QStringLiteral("00001003"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     ASSERT_NO_FATAL_FAILURE(sellMeanwhile(QStringLiteral("00001003")));
     clearMessages();
     w->cb_2_clicked();
@@ -375,7 +362,7 @@ TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
 TEST_F(TicketIssue, TheButtonChecksItsRuleWhenClicked)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     ASSERT_TRUE(w->cb_2->isEnabled());
     w->ddlb_4->of_selectitem(0);  // the taker's text no longer matches an item
     clearMessages();
@@ -437,7 +424,7 @@ TEST_F(TicketIssue, EachTicketGetsTheColumnsOfTheRunWithOneServerTime)
     listRange(QStringLiteral("00001000"), QStringLiteral("00001002"));
     w->ddlb_3->of_selectitem(2);  // D02
     w->ddlb_3_selectionchanged(2);
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     w->ddlb_3->of_selectitem(2);
     w->ddlb_3_selectionchanged(2);
     w->mle_cmt_f->setText(QStringLiteral(" 领票 "));
@@ -470,7 +457,7 @@ TEST_F(TicketIssue, EachTicketGetsTheColumnsOfTheRunWithOneServerTime)
 TEST_F(TicketIssue, AFailedHistoryLineLeavesNothingIssued)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     int calls = 0;
     {
         testsupport::ProcedureStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
@@ -493,7 +480,7 @@ TEST_F(TicketIssue, AFailedHistoryLineLeavesNothingIssued)
 TEST_F(TicketIssue, BothListsFilledAsTheDocumentationShowsThem)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
-    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_NO_FATAL_FAILURE(chooseOperatorAsTaker(w));
     w->mle_cmt_f->setText(QStringLiteral("三月份领票"));
     w->cb_2_clicked();
     ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));

@@ -5,10 +5,14 @@
 // tab or line break pasted into a line reads as a blank, other control
 // characters are dropped, a multi-line note keeps its line breaks and counts
 // each as the two characters it is stored as; the X11 selection brought by
-// the middle button is taken alike; and a refused paste is quoted by its
-// readable head.
+// the middle button is taken alike; a refused paste is quoted by its
+// readable head; and a cell upper-cases what goes in as a plain edit does,
+// the letters a-z only.
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/edits.h"
 #include "runtime/ui/messagebox.h"
+#include "runtime/ui/window.h"
+#include "runtime/ui/windows.h"
 #include "support/fieldkeys.h"
 #include "support/mouse.h"
 #include "support/shown.h"
@@ -26,15 +30,24 @@ using namespace rt::ui;
 namespace {
 
 // A shown, active DataWindow on d_ui_texts (or another object) with one
-// empty row; message boxes recorded ("title|text") and answered 1.
+// empty row; message boxes recorded ("title|text") and answered 1, with the
+// editor's text as each showed.
 struct TextGrid {
-    DataWindow* dw = nullptr;
-    QStringList boxes;
+    // How paste() brings the clipboard in: Ctrl+V to the editor (which the
+    // control takes as its paste()), or the control's paste() called, as a
+    // menu's Paste does.
+    enum class Way { Keys, Call };
 
-    explicit TextGrid(const char* object = "d_ui_texts")
+    DataWindow* dw = nullptr;
+    Way way = Way::Keys;
+    QStringList boxes;
+    QStringList shownAtBox;
+
+    explicit TextGrid(const char* object = "d_ui_texts", Way pasting = Way::Keys) : way(pasting)
     {
         setMessageBoxHook([this](const MessageBoxRequest& r) {
             boxes << r.title + QLatin1Char('|') + r.text;
+            shownAtBox << (calling_ ? QStringLiteral("(a box before paste() returned)") : dw->getText());
             return 1;
         });
         dw = rt::create<DataWindow>();
@@ -58,13 +71,26 @@ struct TextGrid {
         }
         return testsupport::gridFocus(dw);
     }
+    // The text pasted the grid's way, and what that brings once it is in.
     void paste(QWidget* editor, const QString& text)
     {
         QApplication::clipboard()->setText(text);
-        testsupport::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        if (way == Way::Call) {
+            calling_ = true;
+            dw->paste();
+            calling_ = false;
+        } else {
+            testsupport::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
     }
     QString stored(const char* column) const { return dw->getItemString(1, QString::fromLatin1(column)); }
+
+private:
+    bool calling_ = false;
 };
+
+const char* wayName(TextGrid::Way way) { return way == TextGrid::Way::Keys ? "Ctrl+V" : "DataWindow::paste()"; }
 
 QString letters(int n, char c = 'A') { return QString(n, QLatin1Char(c)); }
 
@@ -85,7 +111,7 @@ TEST(DataWindowTexts, ALineTakesNoMoreCharactersThanItsColumnHolds)
         TextGrid g;
         auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
         ASSERT_TRUE(e);
-        testsupport::keyClicks(c.typed);
+        testsupport::typeText(c.typed);
         EXPECT_EQ(e->text(), c.kept);
         testsupport::keyClick(e, Qt::Key_Tab);
         EXPECT_EQ(g.stored("pass"), c.kept);
@@ -97,56 +123,71 @@ TEST(DataWindowTexts, ALineTakesNoMoreCharactersThanItsColumnHolds)
 // other control characters (a NUL, DEL) are dropped, and the caret stays
 // after what went in; a paste that fits says nothing. A paste past the width
 // keeps the characters that fit, Chinese ones counted one each, also over a
-// selection, and the clerk is told the rest was cut.
+// selection, and the clerk is told the rest was cut once what was kept is in
+// the cell, by Ctrl+V or by the control's paste() alike (the box comes after
+// paste() returned).
 TEST(DataWindowTexts, APasteIntoALineKeepsWhatFitsWithBlanksForTabsAndLineBreaks)
 {
     const QString cut = QStringLiteral("提示|粘贴的内容太长，数据项“乘客”最多30个字符，超出的部分已截去！");
-    TextGrid g;
-    auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
-    ASSERT_TRUE(e);
-    testsupport::keyClicks(e, QStringLiteral("li"));
-    g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\nwu\rliu\n\x7F"));
-    EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU "));
-    EXPECT_EQ(e->cursorPosition(), 19);
-    EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
-    g.paste(e, letters(12, 'b'));
-    EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
-    EXPECT_EQ(g.boxes, QStringList{cut});
-    testsupport::keyClick(e, Qt::Key_Tab);
-    EXPECT_EQ(g.stored("pass"), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
+    for (const TextGrid::Way way : {TextGrid::Way::Keys, TextGrid::Way::Call}) {
+        SCOPED_TRACE(wayName(way));
+        TextGrid g("d_ui_texts", way);
+        auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
+        ASSERT_TRUE(e);
+        testsupport::keyClicks(e, QStringLiteral("li"));
+        g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\nwu\rliu\n\x7F"));
+        EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU "));
+        EXPECT_EQ(e->cursorPosition(), 19);
+        EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+        g.paste(e, letters(12, 'b'));
+        const QString kept = QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B');
+        EXPECT_EQ(e->text(), kept);
+        EXPECT_EQ(g.boxes, QStringList{cut});
+        EXPECT_EQ(g.shownAtBox, QStringList{kept}) << "the box shows once what was kept is in";
+        testsupport::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(g.stored("pass"), kept);
 
-    g.boxes.clear();
-    e = qobject_cast<QLineEdit*>(g.cell("pass"));
-    ASSERT_TRUE(e);
-    e->setSelection(2, 17);  // " ZHANGSAN WU LIU "
-    g.paste(e, QString(40, QChar(0x674E)));
-    EXPECT_EQ(e->text(), QStringLiteral("LI") + QString(17, QChar(0x674E)) + letters(11, 'B'));
-    EXPECT_EQ(g.boxes, QStringList{cut});
+        g.boxes.clear();
+        g.shownAtBox.clear();
+        e = qobject_cast<QLineEdit*>(g.cell("pass"));
+        ASSERT_TRUE(e);
+        e->setSelection(2, 17);  // " ZHANGSAN WU LIU "
+        g.paste(e, QString(40, QChar(0x674E)));
+        EXPECT_EQ(e->text(), QStringLiteral("LI") + QString(17, QChar(0x674E)) + letters(11, 'B'));
+        EXPECT_EQ(g.boxes, QStringList{cut});
+        EXPECT_EQ(g.shownAtBox, QStringList{e->text()});
+    }
 }
 
 // A note of several lines keeps the line breaks and tabs of a paste, CR LF
 // and a lone CR each one break, stored as CR LF, two of its eight
 // characters; other control characters are dropped. A break that no longer
-// fits whole is cut with what follows it.
+// fits whole is cut with what follows it. By Ctrl+V or the control's
+// paste() alike, the clerk is told of a cut once what was kept is in.
 TEST(DataWindowTexts, ANoteKeepsThePastedLineBreaksAndCountsThemAsStored)
 {
     const QString cut = QStringLiteral("提示|粘贴的内容太长，数据项“备注”最多8个字符，超出的部分已截去！");
-    TextGrid g;
-    auto* e = qobject_cast<QPlainTextEdit*>(g.cell("note"));
-    ASSERT_TRUE(e);
-    g.paste(e, QStringLiteral("A\r\nB\rC") + QChar(1));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC"));
-    EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
-    g.paste(e, QStringLiteral("\nD"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC")) << "a break is two of the one character left";
-    EXPECT_EQ(g.boxes, QStringList{cut});
-    g.paste(e, QStringLiteral("\tD"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
-    EXPECT_EQ(g.boxes, QStringList({cut, cut}));
-    testsupport::keyClicks(e, QStringLiteral("F"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
-    ASSERT_EQ(g.dw->acceptText(), 1);
-    EXPECT_EQ(g.stored("note"), QStringLiteral("A\r\nB\r\nC\t"));
+    for (const TextGrid::Way way : {TextGrid::Way::Keys, TextGrid::Way::Call}) {
+        SCOPED_TRACE(wayName(way));
+        TextGrid g("d_ui_texts", way);
+        auto* e = qobject_cast<QPlainTextEdit*>(g.cell("note"));
+        ASSERT_TRUE(e);
+        g.paste(e, QStringLiteral("A\r\nB\rC") + QChar(1));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC"));
+        EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+        g.paste(e, QStringLiteral("\nD"));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC")) << "a break is two of the one character left";
+        EXPECT_EQ(g.boxes, QStringList{cut});
+        g.paste(e, QStringLiteral("\tD"));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
+        EXPECT_EQ(g.boxes, QStringList({cut, cut}));
+        EXPECT_EQ(g.shownAtBox, QStringList({QStringLiteral("A\r\nB\r\nC"), QStringLiteral("A\r\nB\r\nC\t")}))
+            << "each box shows once what was kept is in";
+        testsupport::keyClicks(e, QStringLiteral("F"));
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
+        ASSERT_EQ(g.dw->acceptText(), 1);
+        EXPECT_EQ(g.stored("note"), QStringLiteral("A\r\nB\r\nC\t"));
+    }
 }
 
 // A tall cell edits in several lines: a paste keeps its line breaks and
@@ -163,6 +204,77 @@ TEST(DataWindowTexts, ATallCellStopsAPasteAtItsLimitInBytes)
                            "提示|粘贴的内容太长，数据项“body”最多10个字符（一个汉字算两个），超出的部分已截去！")});
     ASSERT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.stored("body"), QStringLiteral("AB\r\n张三李"));
+}
+
+// Upper case turns the letters a-z and nothing else, in every edit that
+// keeps it: "ß" stays one character (not "SS"), an accented letter and a
+// Chinese character stay as typed, and the text keeps its length, in a cell
+// of one line or several, typed or by the control's paste(), and in a
+// plain edit of one line or several.
+TEST(DataWindowTexts, UpperCaseTurnsOnlyTheLettersAToZInEveryEdit)
+{
+    const QString entered = QStringLiteral("ßéab中");
+    const QString cased = QStringLiteral("ßéAB中");
+    struct Case {
+        const char* what;
+        const char* object;  // a cell of this DataWindow object; null: a plain edit
+        const char* column;  // the cell's column
+        bool severalLines;   // the plain edit
+        TextGrid::Way way;   // a cell's: typed, or by the control's paste()
+    };
+    const Case cases[] = {
+        {"a one-line cell, typed", "d_ui_texts", "pass", false, TextGrid::Way::Keys},
+        {"a one-line cell, paste()", "d_ui_texts", "pass", false, TextGrid::Way::Call},
+        {"a multi-line cell, typed", "d_ui_notes", "body", false, TextGrid::Way::Keys},
+        {"a multi-line cell, paste()", "d_ui_notes", "body", false, TextGrid::Way::Call},
+        {"a one-line edit, typed", nullptr, nullptr, false, TextGrid::Way::Keys},
+        {"a multi-line edit, typed", nullptr, nullptr, true, TextGrid::Way::Keys},
+    };
+    const auto intoCell = [&](const Case& c) {
+        TextGrid g(c.object, c.way);
+        QWidget* editor = g.cell(c.column);
+        ASSERT_TRUE(editor);
+        if (c.way == TextGrid::Way::Call)
+            g.paste(editor, entered);
+        else
+            testsupport::typeText(entered);
+        EXPECT_EQ(g.dw->getText(), cased);
+        ASSERT_EQ(g.dw->acceptText(), 1);
+        EXPECT_EQ(g.stored(c.column), cased);
+        EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto intoPlainEdit = [&](const Case& c) {
+        auto* w = rt::create<Window>();
+        w->setSize(2000, 1200);
+        Control* edit = nullptr;
+        QWidget* keys = nullptr;
+        if (c.severalLines) {
+            auto* mle = w->createControl<MultiLineEdit>(QStringLiteral("mle_1"));
+            mle->setTextCase(TextCase::Upper);
+            edit = mle;
+            keys = mle->textEdit();
+        } else {
+            auto* sle = w->createControl<SingleLineEdit>(QStringLiteral("sle_1"));
+            sle->setTextCase(TextCase::Upper);
+            edit = sle;
+            keys = sle->lineEdit();
+        }
+        edit->setSize(1500, 300);
+        ASSERT_EQ(open(w), 1);
+        testsupport::giveFocus(keys);
+        if (keys->hasFocus()) {
+            testsupport::typeText(entered);
+            EXPECT_EQ(edit->text(), cased);
+        }
+        close(w);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.object)
+            intoCell(c);
+        else
+            intoPlainEdit(c);
+    }
 }
 
 // Half a surrogate pair in a paste (only code makes one; another program's
@@ -220,7 +332,7 @@ TEST(DataWindowTexts, TheSelectionBroughtByTheMiddleButtonKeepsWhatFitsAndIsTold
         TextGrid g;
         QWidget* cell = g.cell(c.column);
         ASSERT_TRUE(cell);
-        testsupport::keyClicks(c.typed);
+        testsupport::typeText(c.typed);
         QApplication::clipboard()->setText(c.selection, QClipboard::Selection);
         auto* plain = qobject_cast<QPlainTextEdit*>(cell);
         QWidget* under = plain ? plain->viewport() : cell;
