@@ -324,7 +324,7 @@ TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
         ASSERT_TRUE(testsupport::focusCell(dw, 1, order.first()));
         QStringList visited{dw->getColumnName()};
         for (int i = 1; i < order.size(); ++i) {
-            testsupport::typeKey(Qt::Key_Tab);
+            testsupport::keyClick(Qt::Key_Tab);
             QApplication::processEvents();
             visited << dw->getColumnName();
         }
@@ -404,7 +404,7 @@ TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
                           - dw->viewportPoint(1, item->rect.topLeft()).x();
         const QPoint at(middle.x() - width / 2 + width * c.sixth / 6, middle.y());
         testsupport::mouseClick(dw->view()->viewport(), at);
-        testsupport::typeKey(Qt::Key_Tab);  // the choice taken as the operator moves on
+        testsupport::keyClick(Qt::Key_Tab);  // the choice taken as the operator moves on
         QApplication::processEvents();
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("jpls")), QString::fromLatin1(c.stored));
     }

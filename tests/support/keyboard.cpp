@@ -1,6 +1,7 @@
 #include "keyboard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -35,9 +36,17 @@ std::string keyName(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString&
     return QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString();
 }
 
+// Whether the keys reaching `receiver` are the holder's: the holder, a
+// widget inside it, or the editable drop-down list whose edit it is (the
+// list holds the focus and hands its keys to its edit).
 bool holds(QWidget* holder, QWidget* receiver)
 {
-    return receiver && (receiver == holder || holder->isAncestorOf(receiver));
+    if (!receiver)
+        return false;
+    if (receiver == holder || holder->isAncestorOf(receiver))
+        return true;
+    const auto* list = qobject_cast<QComboBox*>(receiver);
+    return list && list->isEditable() && list->lineEdit() == holder;
 }
 
 // The window the window system hands the next key to: an open pop-up

@@ -61,6 +61,7 @@ void pressSave(QFileDialog* dialog)
     ASSERT_TRUE(name && buttons);
     QPushButton* save = buttons->button(QDialogButtonBox::Save);
     EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
+    mouseClick(name, QPoint(name->width() - 4, name->height() / 2));   // the caret after the name
     keyClick(name, Qt::Key_Return);
     if (dialog->isVisible()) {
         ADD_FAILURE() << "the save dialog did not take the name";

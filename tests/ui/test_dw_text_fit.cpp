@@ -111,7 +111,7 @@ TEST(DataWindowTexts, ALineTakesNoMoreCharactersThanItsColumnHolds)
         TextGrid g;
         auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
         ASSERT_TRUE(e);
-        testsupport::typeText(c.typed);
+        testsupport::keyClicks(c.typed);
         EXPECT_EQ(e->text(), c.kept);
         testsupport::keyClick(e, Qt::Key_Tab);
         EXPECT_EQ(g.stored("pass"), c.kept);
@@ -237,7 +237,7 @@ TEST(DataWindowTexts, UpperCaseTurnsOnlyTheLettersAToZInEveryEdit)
         if (c.way == TextGrid::Way::Call)
             g.paste(editor, entered);
         else
-            testsupport::typeText(entered);
+            testsupport::keyClicks(entered);
         EXPECT_EQ(g.dw->getText(), cased);
         ASSERT_EQ(g.dw->acceptText(), 1);
         EXPECT_EQ(g.stored(c.column), cased);
@@ -263,7 +263,7 @@ TEST(DataWindowTexts, UpperCaseTurnsOnlyTheLettersAToZInEveryEdit)
         ASSERT_EQ(open(w), 1);
         testsupport::giveFocus(keys);
         if (keys->hasFocus()) {
-            testsupport::typeText(entered);
+            testsupport::keyClicks(entered);
             EXPECT_EQ(edit->text(), cased);
         }
         close(w);
@@ -332,7 +332,7 @@ TEST(DataWindowTexts, TheSelectionBroughtByTheMiddleButtonKeepsWhatFitsAndIsTold
         TextGrid g;
         QWidget* cell = g.cell(c.column);
         ASSERT_TRUE(cell);
-        testsupport::typeText(c.typed);
+        testsupport::keyClicks(c.typed);
         QApplication::clipboard()->setText(c.selection, QClipboard::Selection);
         auto* plain = qobject_cast<QPlainTextEdit*>(cell);
         QWidget* under = plain ? plain->viewport() : cell;
