@@ -68,6 +68,7 @@ TEST_F(UnexpectedHaltRun, DISABLED_AtTheStartsOwnCode)
     run();
 }
 
+// A halt from a step run by the server dialog's own loop.
 TEST_F(UnexpectedHaltRun, DISABLED_InsideAWindowsLoop)
 {
     ui_.when([] { return ready("w_set_dbserver"); }, [] { rt::halt(5); });
