@@ -3,8 +3,6 @@
 #include "runtime/application.h"
 #include "runtime/object.h"
 #include "runtime/ui/misc.h"
-#include "runtime/ui/window.h"
-#include "runtime/ui/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +12,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibrary>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -102,30 +99,17 @@ int startApplication(const QStringList& arguments)
         std::fprintf(stderr, "ticketry: the application object a_orvex is not there\n");
         return 1;
     }
-    int code = 0;
-    try {
-        application->triggerEvent(QStringLiteral("open"), {arguments.mid(1).join(QLatin1Char(' '))});
-        // The run's event loop, until its last window has gone.
-        if (windowOnScreen()) {
-            QEventLoop loop;
-            LastWindowWatch watch(loop);
-            loop.exec();
-        }
-    } catch (const rt::Halt& halted) {
-        // Only where a test's halt handler throws, outside the run's event
-        // loops: the program would have exited here.
-        code = halted.code;
-        QList<QPointer<rt::ui::Window>> left;   // the last opened first: sheets before their frame
-        for (rt::ui::Window* w : rt::ui::openWindows())
-            left.prepend(w);
-        for (const QPointer<rt::ui::Window>& w : left)
-            if (w)
-                rt::ui::close(w);
+    application->triggerEvent(QStringLiteral("open"), {arguments.mid(1).join(QLatin1Char(' '))});
+    // The run's event loop, until its last window has gone.
+    if (windowOnScreen()) {
+        QEventLoop loop;
+        LastWindowWatch watch(loop);
+        loop.exec();
     }
     rt::ui::closeHelpBrowser();
     application->triggerEvent(QStringLiteral("close"));
     rt::destroy(application);
-    return code;
+    return 0;
 }
 
 }  // namespace ticketry

@@ -16,14 +16,14 @@
 //
 // The start-up may end the program at any point through rt::halt (a
 // cancelled dialog: status 0; a second copy, a start that failed or was
-// refused, as a database that cannot be opened or upgraded: status 1), which
-// exits the process; where a test's halt handler throws rt::Halt instead
-// (an end-to-end test's run, outside its event loops: rt::setHaltHandler),
-// the run ends here: the program's windows are closed, steps 3 and 4 run as
-// after a normal end, and the halt's code is returned. Returns 0 after
-// a normal end, 1 when there is no application object to run (the message
-// goes to the standard error). Needs a QApplication; the program's main()
-// and the end-to-end tests call it.
+// refused, as a database that cannot be opened or upgraded: status 1): the
+// application's close runs and the process exits, so this function does not
+// return then, in the program or in a test (an end-to-end test's run that
+// may halt runs in a copy of the test program, which reads the copy's exit
+// status: tests/support/endtoend.h). Returns 0 after a normal end, 1 when
+// there is no application object to run (the message goes to the standard
+// error). Needs a QApplication; the program's main() and the end-to-end
+// tests call it.
 //
 // The program's icon (app/icon/, each size a picture) is the application's
 // window icon from the start: every window takes it.

@@ -70,8 +70,16 @@ void setHaltHandler(std::function<void(int code)> handler) { state().haltHandler
 
 void halt(int code)
 {
-    if (const std::function<void(int)> handler = state().haltHandler)
-        handler(code);  // throws to end a test's run, or returns to the exit below
+    if (const std::function<void(int)> handler = state().haltHandler) {
+        // Nothing is carried out of the halt: the frames above it may be Qt's or C's.
+        try {
+            handler(code);
+        } catch (const std::exception& e) {
+            qCritical("rt: the halt handler failed: %s", e.what());
+        } catch (...) {
+            qCritical("rt: the halt handler failed");
+        }
+    }
     state().halting = true;
     runCloseHandler();   // does nothing when called again from inside the handler
     std::fflush(nullptr);

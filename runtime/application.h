@@ -17,21 +17,24 @@
 // inside the close handler exits at once without running it again.
 //
 // A halt in a test process: with a halt handler set (setHaltHandler),
-// halt() calls it with the code before anything else. The handler may end
-// the run it is in by throwing an rt::Unwinding (rt::Halt, caught by the
-// code that started the run, which ends the run there as the program would
-// have ended: the launcher's ticketry::startApplication returns the code),
-// where no event loop's frames lie between (an exception must not pass
-// through Qt's); or it returns, and the exit above follows. So halt() never
-// returns, in the programs (which set no handler) or in a test: a test
-// whose run may halt inside an event loop runs it in a copy of the test
-// program and reads the copy's exit status.
+// halt() calls it with the code before anything else. The handler may note
+// the halt, or end the process itself (a test program ending there, naming
+// its test); when it returns, the exit above follows. It never carries the
+// halt anywhere: between a halt and whoever started the run there may be
+// Qt's frames and C's (a slot Qt calls, an event loop, the processEvents of
+// a splash called back from inside a database statement), through which no
+// exception may pass. So an exception leaving the handler goes no further:
+// it is logged and the exit follows. halt() never returns, in the programs
+// (which set no handler) or in a test: a test whose run may halt runs it in
+// a copy of the test program and reads the copy's exit status.
 //
-// An rt::Unwinding (rt::Halt, or a test's own) ends a run of code on
-// purpose; it is no error of that code: every catch of the runtime that
-// turns an exception into a system error or a failure (an object's event or
-// function, a global function, a procedure, the close and systemerror
-// handlers) lets it through, its own bookkeeping done.
+// An rt::Unwinding ends a run of code on purpose; it is no error of that
+// code: every catch of the runtime that turns an exception into a system
+// error or a failure (an object's event or function, a global function, a
+// procedure, the close and systemerror handlers) lets it through, its own
+// bookkeeping done. The programs throw none; a test fixture's set-up stops
+// with one at its first fatal failure (tests/support/fixture.h), only
+// outside any event loop.
 //
 // systemError() is how a run-time error that no object handles reaches the
 // application: it fills the global error object (sysobjects.h) and raises the
@@ -55,10 +58,6 @@ RT_EXPORT bool isHalting();  // true once halt()'s exit has begun
 class RT_EXPORT Unwinding {
 public:
     virtual ~Unwinding() = default;
-};
-struct RT_EXPORT Halt : Unwinding {
-    explicit Halt(int c) : code(c) {}
-    int code;
 };
 RT_EXPORT void setHaltHandler(std::function<void(int code)> handler);
 

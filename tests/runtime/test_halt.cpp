@@ -1,8 +1,9 @@
 // Halt: ends the program from inside nested event loops, after the close
 // handler, which runs once even when it halts again itself; a test's halt
-// handler that returns is followed by the same end, so no statement after
-// a halt runs (a halt in an event, or in the systemerror handler of an
-// error an event raised).
+// handler that returns is followed by the same end, and so is one that
+// throws (its exception goes no further), so no statement after a halt runs
+// (a halt in an event, or in the systemerror handler of an error an event
+// raised).
 #include "runtime/application.h"
 #include "runtime/object.h"
 
@@ -82,7 +83,7 @@ TEST(HaltDeathTest, EndsFromNestedLoopsAfterTheCloseHandler)
 
     // The halt inside the handler exits with its own code; nothing after the
     // first halt ran, and the handler ran once.
-    EXPECT_EQ(takeTrace(trace), QByteArray("close;"));
+    EXPECT_EQ(takeTrace(trace).toStdString(), "close;");
 }
 
 TEST(HaltDeathTest, ExitsWithItsCode)
@@ -98,21 +99,29 @@ TEST(HaltDeathTest, ExitsWithItsCode)
         ::testing::ExitedWithCode(4), "closing");
 }
 
-TEST(HaltDeathTest, AHaltHandlerThatReturnsIsFollowedByTheEnd)
+TEST(HaltDeathTest, AHaltHandlerThatReturnsOrThrowsIsFollowedByTheEnd)
 {
     const struct {
         const char* what;
         bool bySystemError;  // the event fails; the systemerror handler halts
-    } cases[] = {{"a halt in an event", false}, {"a system error whose handler halts", true}};
+        bool handlerThrows;
+    } cases[] = {{"a halt in an event", false, false},
+                 {"a system error whose handler halts", true, false},
+                 {"a halt in an event, the halt handler throwing", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString trace = QDir::temp().filePath(
-            QStringLiteral("rt_halt_returns_%1_%2").arg(QCoreApplication::applicationPid()).arg(int(c.bySystemError)));
+        const QString trace = QDir::temp().filePath(QStringLiteral("rt_halt_returns_%1_%2_%3")
+                                                        .arg(QCoreApplication::applicationPid())
+                                                        .arg(int(c.bySystemError))
+                                                        .arg(int(c.handlerThrows)));
         QFile::remove(trace);
         EXPECT_EXIT(
             {
-                rt::setHaltHandler(
-                    [trace](int code) { note(trace, QByteArray("handler " + QByteArray::number(code) + ";")); });
+                rt::setHaltHandler([trace, &c](int code) {
+                    note(trace, QByteArray("handler " + QByteArray::number(code) + ";"));
+                    if (c.handlerThrows)
+                        throw std::runtime_error("the handler's own");
+                });
                 rt::setCloseHandler([trace] {
                     note(trace, "close;");
                     std::fputs("close handler ran\n", stderr);
@@ -131,7 +140,7 @@ TEST(HaltDeathTest, AHaltHandlerThatReturnsIsFollowedByTheEnd)
                 actInNestedLoops(trace, [obj] { obj->triggerEvent(QStringLiteral("ue_end")); });
             },
             ::testing::ExitedWithCode(6), "close handler ran");
-        EXPECT_EQ(takeTrace(trace), QByteArray("handler 6;close;"));
+        EXPECT_EQ(takeTrace(trace).toStdString(), "handler 6;close;");
     }
 }
 

@@ -11,7 +11,8 @@
 // TICKETRY_TEST_E2E_DIR is set. A run that ends at rt::halt ends its
 // process there, as the program does (halt never returns), so it too runs
 // in a copy (runCopyToHalt, its test calling runToHalt), and the test reads
-// the copy's exit status and what the program said.
+// the copy's exit status and what the program said; a halt where the test
+// did not expect one ends the test program there, naming the test (run()).
 #pragma once
 
 #include "support/dbfixture.h"
@@ -19,6 +20,7 @@
 #include "support/mouse.h"
 #include "support/runtimefolder.h"
 #include "support/uidriver.h"
+#include "support/unexpectedhalt.h"
 
 #include "app/startup.h"
 #include "framework-ext/n_ds.h"
@@ -40,12 +42,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -141,7 +141,7 @@ protected:
     void runCopy(const QString& suite, const std::function<void(QProcess&, QProcessEnvironment&)>& prepare = {})
     {
         QProcess copy;
-        const QString out = ranCopy(copy, suite, prepare, false);
+        const QString out = ranCopy(copy, suite + QStringLiteral(".*"), prepare, false);
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << out.toStdString();
         EXPECT_EQ(copy.exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
@@ -158,7 +158,7 @@ protected:
                               const std::function<void(QProcess&, QProcessEnvironment&)>& prepare = {})
     {
         QProcess copy;
-        const QString out = ranCopy(copy, suite, prepare, true);
+        const QString out = ranCopy(copy, suite + QStringLiteral(".*"), prepare, true);
         QStringList said;
         std::optional<int> halted;
         for (const QString& line : out.split(QLatin1Char('\n'))) {
@@ -178,15 +178,26 @@ protected:
         return said;
     }
 
+    // A copy as runCopy's that runs the one test `test` ("Suite.Name", a
+    // disabled one) to whatever end it comes: its output; `status` gets its
+    // exit status, -1 when it crashed.
+    QString runCopyOfTest(const QString& test, int& status)
+    {
+        QProcess copy;
+        const QString out = ranCopy(copy, test, {}, false);
+        status = copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+        return out;
+    }
+
     // One run of the program. The run ends where the program would have
     // ended, and where the test's steps can no longer end it:
     // - a halt (a start refused, cancelled, or any end through rt::halt) is
-    //   no end this run expects: one outside the run's event loops throws
-    //   rt::Halt up to the start-up, which ends the run, and the test fails
-    //   with what the program said last; one inside them (a window's event),
-    //   where no exception may pass through Qt's frames and the halt does not
-    //   return, ends this test program there with status 1, saying so. A run
-    //   that may halt runs in a copy: runCopyToHalt and runToHalt;
+    //   no end this run expects: wherever it comes (the start-up's own code,
+    //   a window's event, a step run from the splash's processEvents), the
+    //   halt does not return and nothing may carry it back through the
+    //   frames between, so it ends this test program there with status 1,
+    //   naming the test and what the program said (support/unexpectedhalt.h).
+    //   A run that may halt runs in a copy: runCopyToHalt and runToHalt;
     // - a step that failed fatally (its ASSERT ended it, so the steps after
     //   it will not come): the loops are ended at once (modal windows
     //   closed, every window hidden), and the test fails naming the windows
@@ -238,8 +249,7 @@ protected:
     // Ends the loops the run waits in: pop-up menus and modal windows
     // closed (destroyed when they refuse), then every top-level window
     // hidden, so that the run's loop finds none left on screen. The
-    // program's windows are closed by the start-up after a halt, or
-    // destroyed by run() after a run it had to end.
+    // program's windows are destroyed by run() after a run it had to end.
     static void endTheLoops()
     {
         UiDriver::closeLeftOpen();
@@ -356,8 +366,9 @@ private:
         return text;
     }
 
-    // Runs a copy (runCopy, runCopyToHalt) to its end; gives its output.
-    QString ranCopy(QProcess& copy, const QString& suite,
+    // Runs a copy (runCopy, runCopyToHalt, runCopyOfTest) of the tests that
+    // `filter` names to its end; gives its output.
+    QString ranCopy(QProcess& copy, const QString& filter,
                     const std::function<void(QProcess&, QProcessEnvironment&)>& prepare, bool toHalt)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -375,10 +386,9 @@ private:
         copy.setProcessEnvironment(env);
         copy.setProcessChannelMode(QProcess::MergedChannels);
         copy.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=") + suite + QStringLiteral(".*"),
-                    QStringLiteral("--gtest_also_run_disabled_tests")});
+                   {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_also_run_disabled_tests")});
         if (!copy.waitForFinished(120000)) {
-            ADD_FAILURE() << "the copy of " << suite.toStdString() << " did not end within two minutes";
+            ADD_FAILURE() << "the copy of " << filter.toStdString() << " did not end within two minutes";
             copy.kill();
             copy.waitForFinished(30000);
         }
@@ -405,7 +415,6 @@ private:
         else
             givenFolder.emplace("XDG_RUNTIME_DIR", given);
         runtimeInUse_ = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        const int base = QThread::currentThread()->loopLevel();
         QString stuck;  // why the run's loops were ended from here
         // Told once; the loops are ended at each call, as the program may
         // open more (a start-up goes on past a dialog closed here).
@@ -451,25 +460,10 @@ private:
             if (previous)
                 previous(type, context, text);
         });
-        std::optional<int> halted;
-        rt::setHaltHandler([this, &halted, base](int code) {
-            if (toHalt_) {  // the exit follows
-                tell(kHalted, QString::number(code));
-                return;
-            }
-            halted = code;
-            if (QThread::currentThread()->loopLevel() == base)
-                throw rt::Halt(code);
-            // No exception through Qt's frames, and no way back: this test
-            // program ends here, failing.
-            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::fprintf(stderr,
-                         "%s.%s: the program ended with status %d at rt::halt inside an event loop, which ends this "
-                         "test program (a run that may halt runs in a copy: runCopyToHalt); it said: %s\n",
-                         test ? test->test_suite_name() : "?", test ? test->name() : "?", code,
-                         qUtf8Printable(saidSoFar()));
-            std::fflush(nullptr);
-            std::_Exit(1);
+        rt::setHaltHandler([this](int code) {
+            if (!toHalt_)
+                endAtUnexpectedHalt(code, saidSoFar());
+            tell(kHalted, QString::number(code));  // the exit follows
         });
         const int code = ticketry::startApplication({QStringLiteral("ticketry")});
         rt::setHaltHandler({});
@@ -487,9 +481,6 @@ private:
         }
         EXPECT_TRUE(exceptions.isEmpty())
             << "an exception passed through Qt's frames: " << exceptions.join(u'\n').toStdString();
-        if (halted)
-            ADD_FAILURE() << "the program ended with status " << *halted
-                          << " at rt::halt; it said: " << saidSoFar().toStdString();
         return code;
     }
     QString saidSoFar() const

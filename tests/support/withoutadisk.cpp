@@ -18,13 +18,16 @@
 //   fixture's folder and an empty database fit there, so the tests go on
 //   until a file does not fit: a fixture's commit fails (its test then
 //   touches no window its steps closed), an end-to-end test meets a start
-//   refused for want of room, which ends its run (rt::halt) but not this
-//   program, or steps that fail while the program waits, which end its loop
+//   refused for want of room, which ends its run (rt::halt) and with it the
+//   copy, naming the test (support/unexpectedhalt.h; the tests it had not
+//   started then run in a new copy, and so on to the summary), or steps
+//   that fail while the program waits, which end its loop
 //   (support/endtoend.h). On PostgreSQL the copy's server refuses
-//   connections, as above: the start that meets a full disk is the embedded
-//   database's.
+//   connections, as above: the start that meets a full disk is the
+//   embedded database's.
 #include "support/dbfixture.h"
 #include "support/smalldisk.h"
+#include "support/unexpectedhalt.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -72,49 +75,76 @@ private:
     int port_ = 0;
 };
 
+// The tests that the copy's output shows started, in the filter's words.
+QStringList testsStarted(const QString& out)
+{
+    static const QRegularExpression started(QStringLiteral("^\\[ RUN      \\] (\\S+)$"),
+                                            QRegularExpression::MultilineOption);
+    QStringList tests;
+    for (QRegularExpressionMatchIterator it = started.globalMatch(out); it.hasNext();)
+        tests << it.next().captured(1);
+    return tests;
+}
+
 // A copy of this program running its tests but these, on the backend of
 // this run (on PostgreSQL a server that refuses every connection), `disk`
 // setting up its disk; it is expected to end by itself, not crashed, with
-// status 1 (or 0 when `allPassing`) and the run's summary. Returns its
-// output; `wrong` gets what was not so.
+// status 1 (or 0 when `allPassing`) and the run's summary. A copy that a
+// test's unexpected halt ended (status 1, naming the test) is followed by
+// another on a disk set up anew, running the tests it had not started.
+// Returns their output; `wrong` gets what was not so.
 QString runCopy(const std::function<void(QProcess&, QProcessEnvironment&)>& disk, bool allPassing,
                 QStringList& wrong)
 {
     const bool pg = testsupport::testBackend() == rt::Backend::PostgreSQL;
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const RefusingPort refusing;
-    if (pg) {
-        if (refusing.port() == 0) {
-            wrong << QStringLiteral("no port to refuse connections");
-            return QString();
-        }
-        env.insert(QStringLiteral("TICKETRY_PG_HOST"), QStringLiteral("127.0.0.1"));
-        env.insert(QStringLiteral("TICKETRY_PG_PORT"), QString::number(refusing.port()));
-    }
-    disk(copy, env);
-    copy.setProcessEnvironment(env);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=-TestRun.*")});
-    if (!copy.waitForStarted(60000)) {
-        wrong << QStringLiteral("the copy did not start: ") + copy.errorString();
+    if (pg && refusing.port() == 0) {
+        wrong << QStringLiteral("no port to refuse connections");
         return QString();
     }
-    if (!copy.waitForFinished(600000)) {
-        copy.kill();
-        copy.waitForFinished(30000);
-        wrong << QStringLiteral("the copy did not end within 10 minutes");
+    QStringList leftOut = {QStringLiteral("TestRun.*")};  // by the next copy
+    QString all;
+    for (;;) {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (pg) {
+            env.insert(QStringLiteral("TICKETRY_PG_HOST"), QStringLiteral("127.0.0.1"));
+            env.insert(QStringLiteral("TICKETRY_PG_PORT"), QString::number(refusing.port()));
+        }
+        disk(copy, env);
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=-") + leftOut.join(QLatin1Char(':'))});
+        if (!copy.waitForStarted(60000)) {
+            wrong << QStringLiteral("the copy did not start: ") + copy.errorString();
+            return all;
+        }
+        if (!copy.waitForFinished(600000)) {
+            copy.kill();
+            copy.waitForFinished(30000);
+            wrong << QStringLiteral("the copy did not end within 10 minutes");
+        }
+        const QString out = QString::fromUtf8(copy.readAll());
+        all += out;
+        const bool failedBefore = leftOut.size() > 1;  // a copy before ended at a halt
+        const QString halted = testsupport::testEndedAtHalt(out);
+        const QStringList started = testsStarted(out);
+        if (copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 1 && !halted.isEmpty()
+            && started.contains(halted)) {
+            leftOut << started;
+            continue;
+        }
+        static const QRegularExpression summary(
+            QStringLiteral("\\n\\[==========\\] \\d+ tests? from \\d+ test suites? ran"));
+        if (copy.exitStatus() != QProcess::NormalExit)
+            wrong << QStringLiteral("the copy crashed (signal %1)").arg(copy.exitCode());
+        else if (copy.exitCode() != 1 && !((allPassing || failedBefore) && copy.exitCode() == 0))
+            wrong << QStringLiteral("the copy ended with status %1, not 1").arg(copy.exitCode());
+        if (!out.contains(summary))
+            wrong << QStringLiteral("it did not finish its run");
+        return all;
     }
-    const QString out = QString::fromUtf8(copy.readAll());
-    static const QRegularExpression summary(
-        QStringLiteral("\\n\\[==========\\] \\d+ tests? from \\d+ test suites? ran"));
-    if (copy.exitStatus() != QProcess::NormalExit)
-        wrong << QStringLiteral("the copy crashed (signal %1)").arg(copy.exitCode());
-    else if (copy.exitCode() != 1 && !(allPassing && copy.exitCode() == 0))
-        wrong << QStringLiteral("the copy ended with status %1, not 1").arg(copy.exitCode());
-    if (!out.contains(summary))
-        wrong << QStringLiteral("it did not finish its run");
-    return out;
 }
 
 }  // namespace
