@@ -61,7 +61,12 @@ void pressSave(QFileDialog* dialog)
     ASSERT_TRUE(name && buttons);
     QPushButton* save = buttons->button(QDialogButtonBox::Save);
     EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
-    mouseClick(name, QPoint(name->width() - 4, name->height() / 2));   // the caret after the name
+    // The clerk's Enter in the name field: the focus put there as a click
+    // puts it (a dialog opens with its list holding the focus).
+    if (!name->hasFocus()) {
+        name->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([name] { return name->hasFocus(); }, 5000)) << "the name field takes no focus";
+    }
     keyClick(name, Qt::Key_Return);
     if (dialog->isVisible()) {
         ADD_FAILURE() << "the save dialog did not take the name";
