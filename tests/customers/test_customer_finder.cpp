@@ -238,7 +238,7 @@ TEST_F(CustomerFinder, OkWithNothingHighlightedSaysSoAndCancelAnswersCancel)
     EXPECT_EQ(answer, QStringLiteral("cancel"));
     // Esc is the cancel button's.
     EXPECT_EQ(find(rt::Value(QStringLiteral("C02")),
-                   [](w_find_co_no* f) { testsupport::keyClick(f->dw_1->view()->viewport(), Qt::Key_Escape); }),
+                   [](w_find_co_no* f) { testsupport::keyClick(f->dw_1->widget(), Qt::Key_Escape); }),
               QStringLiteral("cancel"));
 }
 

@@ -89,7 +89,10 @@ TEST_F(SettleFangSheet, TheRangeButtonNeedsACodeAndBothNumbersAndTheFillRangeFol
     typeInto(w->ddlb_1->lineEdit(), QStringLiteral("7"));  // type-ahead chooses 781
     EXPECT_TRUE(w->cb_check->isEnabled()) << "chosen last";
     EXPECT_EQ(w->listValue(w->ddlb_1, QStringLiteral("air_code3")).toString(), QStringLiteral("781"));
-    testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    // Back in the end by a click after its number, its one digit erased.
+    QLineEdit* end = w->em_max->lineEdit();
+    testsupport::mouseClick(end, QPoint(end->width() - 4, end->height() / 2));
+    testsupport::keyClick(end, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled()) << "end emptied";
     EXPECT_EQ(w->em_te->text(), QString());
     // Typing into the fill range copies nothing back; the next key in the

@@ -202,7 +202,7 @@ TEST_F(VoidDialogs, SaveIsRefusedAfterANoRowOrMultiRowSearch)
     const QStringList before = footprint();
     openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* d) {
         ASSERT_TRUE(d->cb_save->isEnabled());
-        d->em_tkt_no->setFocus();
+        testsupport::mouseClick(d->em_tkt_no->lineEdit());
         testsupport::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Home);
         testsupport::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Delete);  // 2345678
         EXPECT_TRUE(d->cb_ok->isEnabled());
@@ -218,6 +218,7 @@ TEST_F(VoidDialogs, SaveIsRefusedAfterANoRowOrMultiRowSearch)
         EXPECT_FALSE(d->cb_save->isEnabled());
         EXPECT_EQ(d->cb_save_clicked(), -1);
 
+        testsupport::mouseClick(d->em_tkt_code3->lineEdit());
         testsupport::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         testsupport::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_Backspace);
         EXPECT_FALSE(d->cb_ok->isEnabled()) << "an empty code";

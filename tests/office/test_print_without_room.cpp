@@ -22,6 +22,8 @@
 #include "runtime/profile.h"
 #include "sharedkit/w_wh_bmb.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -57,7 +59,18 @@ protected:
             dialog->setDirectory(QFileInfo(pdf).absolutePath());
             name->clear();
             testsupport::keyClicks(name, QFileInfo(pdf).fileName());
-            testsupport::pressSave(dialog);
+            // The older file is there: the name's completion list shows it
+            // (once the dialog has read the folder) and holds the keys; the
+            // clerk's Return there goes on to the name and saves.
+            QWidget* completions = name->completer() ? name->completer()->popup() : nullptr;
+            ASSERT_TRUE(completions);
+            ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }, 30000))
+                << "no completion list shows the older file";
+            testsupport::keyClick(completions, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the save dialog did not take the name";
+                dialog->reject();
+            }
         });
         messages_.clear();
         testsupport::printFromServiceDialog(ui_, dw, 1, QStringLiteral("dept_code"), true);

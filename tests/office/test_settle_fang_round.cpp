@@ -53,7 +53,12 @@ TEST_F(SettleFangRound, AReleasedRangeIsListedPricedSavedAndItsHistoryShowsTheSe
     EXPECT_FALSE(w->cb_save->isEnabled());
 
     // By the agency and the default take period (the release was today).
-    typeInto(w->ddlb_2->lineEdit(), QStringLiteral("T02"));
+    // "T" takes the first peer agency and moves on to the period; back in
+    // the list, Down takes the next one.
+    typeInto(w->ddlb_2->lineEdit(), QStringLiteral("T"));
+    testsupport::mouseClick(w->ddlb_2->lineEdit());
+    testsupport::keyClick(w->ddlb_2->lineEdit(), Qt::Key_Down);
+    ASSERT_EQ(w->listValue(w->ddlb_2, QStringLiteral("co_no")).toString().trimmed(), QStringLiteral("T02"));
     ASSERT_TRUE(w->cb_co_check->isEnabled());
     testsupport::click(w->cb_co_check);
     settle();

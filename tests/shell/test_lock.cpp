@@ -154,6 +154,8 @@ TEST_F(Lock, NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
         testsupport::settle();
         EXPECT_EQ(main->windowState(), rt::ui::WindowState::Minimized);
         EXPECT_FALSE(main->widget()->isVisible());
+        // The lock screen clicked to take the keys again, then Esc.
+        testsupport::mouseClick(d->sle_pwd->widget());
         testsupport::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
     });
     EXPECT_EQ(answer, QStringLiteral("cancel"));

@@ -163,8 +163,12 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     EXPECT_EQ(w->dw_1->rowCount(), 1);
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.ReadOnly")).toLower(), QStringLiteral("yes"));
-    keyClicks(end, QStringLiteral("\b"));
-    giveFocus(start);
+    // The button went off holding the focus, which went on to the list: a
+    // click into the end selects its number, typed over; a click into the
+    // start, its last digit retyped.
+    testsupport::mouseClick(end);
+    keyClicks(end, QStringLiteral("12345679"));
+    testsupport::mouseClick(start);
     testsupport::keyClick(start, Qt::Key_End);
     testsupport::keyClick(start, Qt::Key_Backspace);
     keyClicks(start, QStringLiteral("8"));
