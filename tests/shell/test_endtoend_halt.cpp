@@ -81,7 +81,7 @@ TEST_F(UnexpectedHaltRun, DISABLED_FromTheSplashsProcessEvents)
 {
     ui_.when([] { return ready("w_set_dbserver"); },
              [this] {
-                 testsupport::typeText(server());
+                 testsupport::keyClicks(server());
                  pressEnter();  // on to 确定
                  pressEnter();  // 确定
              });
