@@ -10,12 +10,14 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace testsupport {
 namespace {
 
 // The bound of a wait for the keys to arrive where the test expects them:
 // it only ends a test that would hang, never a slow one.
-constexpr int kKeysWaitMs = 30000;
+int keysWaitMs = 30000;
 
 std::string describe(const QWidget* w)
 {
@@ -56,7 +58,8 @@ QWindow* keyWindow()
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->windowHandle();
     QWidget* active = QApplication::activeWindow();
-    if (!active || !active->windowHandle() || QGuiApplication::focusWindow() != active->windowHandle())
+    if (!active || !active->isVisible() || !active->windowHandle()
+        || QGuiApplication::focusWindow() != active->windowHandle())
         return nullptr;
     return active->windowHandle();
 }
@@ -68,7 +71,7 @@ QWindow* readyFor(QWidget* holder, const std::string& key)
     QApplication::processEvents();
     auto ready = [holder] { return keyWindow() && (!holder || holds(holder, keyReceiver())); };
     if (!ready() && !::testing::Test::HasFailure())
-        static_cast<void>(QTest::qWaitFor(ready, kKeysWaitMs));
+        static_cast<void>(QTest::qWaitFor(ready, keysWaitMs));
     if (ready())
         return keyWindow();
     if (!holder)
@@ -109,6 +112,8 @@ void typeOne(QWidget* holder, QChar c)
 }
 
 }  // namespace
+
+int setKeysWaitMs(int ms) { return std::exchange(keysWaitMs, ms); }
 
 std::string controlNameOf(const QWidget* w)
 {

@@ -49,6 +49,11 @@ void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 void keyRelease(QWidget* holder, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 void commitText(QWidget* holder, const QString& text);
 
+// How long the kit waits for the keys to arrive where a test expects them
+// (30 s, a bound that only ends a test that would hang); the kit's own
+// tests shorten it to see it fail. Answers the bound it replaces.
+int setKeysWaitMs(int ms);
+
 // The widget the next key would reach now, or null when no window has the
 // keys.
 QWidget* keyReceiver();
