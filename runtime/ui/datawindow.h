@@ -214,7 +214,8 @@ public:
     // the way the operator does (tests, tools).
     QPoint viewportPoint(long row, const QPoint& inBand) const;
     // A widget shown over the rows instead of them (graph presentation,
-    // print preview); nullptr gives the rows back. Not owned.
+    // print preview); nullptr gives the rows back. Not owned. While it
+    // shows, the keys of the cell editor beneath it go to view().
     void setOverlayWidget(QWidget* widget);
     QWidget* overlayWidget() const { return overlay_; }
 

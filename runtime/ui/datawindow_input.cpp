@@ -652,8 +652,17 @@ bool claimTab(QEvent* event)
 
 bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (editor_ && watched != view_ && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget*>(watched))))
+    if (editor_ && watched != view_ && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        // An overlay shown instead of the rows (the print preview) takes the
+        // keys the rows would: they are the view's, whose filters page the
+        // overlay; the cell editor hidden beneath it takes none.
+        if (overlay_ && overlay_->isVisible()
+            && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            QApplication::sendEvent(view_, event);
+            return true;
+        }
         return editorEvent(static_cast<QWidget*>(watched), event);
+    }
     if (watched == view_) {
         switch (event->type()) {
         case QEvent::FocusIn:

@@ -10,8 +10,6 @@
 #include "support/shown.h"
 #include "support/uidriver.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,25 +69,26 @@ protected:
 TEST_F(ControlBasesTest, EnterClicksTheFocusedButtonAfterTheKeyEvent)
 {
     focus(1);
-    testsupport::keyClick(peer(1), Qt::Key_Return);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(peer(1), Qt::Key_Return);
     EXPECT_EQ(clicks[1], 0);   // posted: runs once the key event is over
     testsupport::settle();
     EXPECT_EQ(clicks[1], 1);
 
     // Modifiers make no difference; the keypad's Enter counts too.
-    testsupport::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
-    testsupport::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
-    testsupport::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
     testsupport::settle();
     EXPECT_EQ(clicks[1], 4);
 
     // A held Enter clicks once per repeated key-down.
-    for (bool repeat : {false, true, true}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
-        QApplication::sendEvent(peer(1), &press);
-    }
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(peer(1), &release);
+    for (bool repeat : {false, true, true})
+        testsupport::keyPress(peer(1), Qt::Key_Return, Qt::NoModifier, repeat);
+    testsupport::keyRelease(peer(1), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(clicks[1], 7);
     EXPECT_EQ(clicks[0] + clicks[2], 0);
@@ -113,8 +112,10 @@ TEST_F(ControlBasesTest, ArrowKeysWithoutAManagerAreLeftToTheButton)
 {
     ASSERT_FALSE(gnv_app);
     focus(1);
-    testsupport::keyClick(peer(1), Qt::Key_Up);
-    testsupport::keyClick(peer(1), Qt::Key_Down);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(peer(1), Qt::Key_Up);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(peer(1), Qt::Key_Down);
     testsupport::settle();
     EXPECT_EQ(focused(), 1);
     EXPECT_EQ(buttons[1]->qarn_keydown(38, 0), 0);

@@ -16,8 +16,6 @@
 #include "support/fixture.h"
 #include "support/uidriver.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
@@ -95,21 +93,9 @@ protected:
         other->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 2000));
     }
-    // Real key events; a character without a key of its own (Chinese) comes
-    // as an input method delivers it, a key event carrying only its text.
-    void type(const QString& keys)
-    {
-        for (QChar ch : keys) {
-            if (ch.unicode() < 128) {
-                testsupport::keyClick(ddlb->lineEdit(), char(ch.unicode()));
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(ddlb->lineEdit(), &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(ddlb->lineEdit(), &release);
-        }
-    }
+    // Real keys; a character without a key of its own (Chinese) comes as an
+    // input method delivers it, an unnamed key carrying only its text.
+    void type(const QString& keys) { testsupport::keyClicks(ddlb->lineEdit(), keys); }
     void press(Qt::Key key) { testsupport::keyClick(ddlb->lineEdit(), key); }
     // The edit field: text, selection start and length in GBK bytes.
     void expectEdit(const QString& text, int start, int length)

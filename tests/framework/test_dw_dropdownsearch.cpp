@@ -12,7 +12,6 @@
 #include "support/uidriver.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -62,9 +61,7 @@ protected:
             if (c.unicode() < 128) {
                 testsupport::keyClicks(QString(c));
             } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(QApplication::focusWidget(), &commit);
+                testsupport::commitText(dw->widget(), QString(c));
             }
         }
     }
@@ -156,7 +153,7 @@ TEST_F(DwDropDownSearch, BackspaceAndAnEmptiedTextCompleteNothing)
     startAt("city");
     for (const char* when : {"after another column", "after this column"}) {
         SCOPED_TRACE(when);
-        dw->selectAll();
+        testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);   // all of it, as the clerk selects it
         key(Qt::Key_Backspace);
         EXPECT_EQ(shown(), QString());
         EXPECT_EQ(dw->inv_dropdownsearch->is_textprev, QString());

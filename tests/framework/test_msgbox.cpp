@@ -109,20 +109,18 @@ bool activateAgain(qarn_w_msgbox* box)
     return testsupport::makeActive(box->widget());
 }
 
-// A key pressed and released in the focused widget as the window system
-// delivers it, stamped with its times of the key.
-void typeStamped(Qt::Key key, const QString& text, quint64 pressedAt, quint64 releasedAt)
+// The clerk reads the box before answering it with a key: a key stamped
+// within half a second of the box's activation (or of the keys typed on
+// before that) is one typed ahead of it and does nothing there. Returns once
+// the window system's clock is past that, as the clerk's next key is.
+void readBox()
 {
-    for (const auto& [type, at] : {std::pair{QEvent::KeyPress, pressedAt}, std::pair{QEvent::KeyRelease, releasedAt}}) {
-        QWidget* target = testsupport::focus();
-        ASSERT_NE(target, nullptr);
-        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(target, at, key, Qt::NoModifier, text))
-            continue;
-        QKeyEvent event(type, key, Qt::NoModifier, text);
-        event.setTimestamp(at);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(target, &event);
-    }
+    constexpr quint64 kReadingMs = 500;
+    const quint64 seen = rt::ui::inputClock().now();   // at the activation or after it
+    if (seen == 0)
+        return;   // no stamped input yet: no key counts as typed ahead
+    EXPECT_TRUE(QTest::qWaitFor([seen] { return rt::ui::inputClock().now() > seen + kReadingMs; }, 30000))
+        << "the input clock stands still";
 }
 
 class MsgBox : public TempFolderTest {
@@ -215,6 +213,8 @@ TEST_F(MsgBox, ClosingWithoutAnAnswerGivesTheDefaultButton)
             EXPECT_FALSE(box->of_is_timerclosesvr());   // no time-out asked for
             QWidget* focused = QApplication::focusWidget();
             ASSERT_NE(focused, nullptr);
+            if (c.how != CloseBox)
+                readBox();
             switch (c.how) {
             case Enter: testsupport::keyClick(focused, Qt::Key_Return); break;
             case Escape: testsupport::keyClick(focused, Qt::Key_Escape); break;
@@ -245,6 +245,7 @@ TEST_F(MsgBox, KeysStartFromTheDefaultButton)
         onBox([&](qarn_w_msgbox* box) {
             QWidget* made = answerButtons(box)[c.expected - 1]->widget();
             ASSERT_EQ(testsupport::focus(), made);
+            readBox();
             testsupport::keyClick(Qt::Key_Tab);
             auto* next = qobject_cast<QPushButton*>(testsupport::focus());
             ASSERT_NE(next, nullptr);
@@ -267,6 +268,7 @@ TEST_F(MsgBox, EachActivationFocusesTheDefaultButtonUntilTheOperatorActs)
         SCOPED_TRACE(tabbed);
         onBox([&](qarn_w_msgbox* box) {
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
+            readBox();
             if (tabbed) {
                 testsupport::keyClick(Qt::Key_Tab);
                 ASSERT_EQ(testsupport::focus(), box->cb_save->widget());
@@ -298,26 +300,23 @@ TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
     for (const bool typedAhead : {true, false}) {
         SCOPED_TRACE(typedAhead);
         elapsed = 0;
-        QLineEdit cell;
-        QKeyEvent leaving(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
-        leaving.setTimestamp(left);
-        QApplication::sendEvent(&cell, &leaving);
+        clock.record(left);   // the Tab leaving the cell, dispatched now
         elapsed = 270;
         onBox([&](qarn_w_msgbox* box) {
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             if (!typedAhead) {
-                typeStamped(Qt::Key_Tab, "\t", left + 800, left + 830);
+                testsupport::keyClickAt(left + 800, left + 830, Qt::Key_Tab);
                 EXPECT_EQ(testsupport::focus(), box->cb_save->widget());
                 testsupport::keyClick(Qt::Key_Escape);
                 return;
             }
-            typeStamped(Qt::Key_A, "a", left + 60, left + 90);
-            typeStamped(Qt::Key_Tab, "\t", left + 150, left + 180);
-            typeStamped(Qt::Key_Tab, "\t", left + 350, left + 380);
+            testsupport::keyClickAt(left + 60, left + 90, Qt::Key_A);
+            testsupport::keyClickAt(left + 150, left + 180, Qt::Key_Tab);
+            testsupport::keyClickAt(left + 350, left + 380, Qt::Key_Tab);
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             ASSERT_TRUE(activateAgain(box));
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
-            typeStamped(Qt::Key_Return, "\r", left + 1000, left + 1030);
+            testsupport::keyClickAt(left + 1000, left + 1030, Qt::Key_Return);
         });
         EXPECT_EQ(askDuplicateName(), 2);
     }
@@ -347,10 +346,7 @@ TEST_F(MsgBox, AClerksSteadyBurstNeverReachesTheToolButtons)
     for (const quint64 pace : {80, 100, 150}) {
         SCOPED_TRACE(pace);
         elapsed = 0;
-        QLineEdit cell;
-        QKeyEvent leaving(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
-        leaving.setTimestamp(left);
-        QApplication::sendEvent(&cell, &leaving);
+        clock.record(left);   // the Tab leaving the cell, dispatched now
         elapsed = activated - left;
         onBox([&](qarn_w_msgbox* box) {
             QPointer<qarn_w_msgbox> open(box);
@@ -360,16 +356,16 @@ TEST_F(MsgBox, AClerksSteadyBurstNeverReachesTheToolButtons)
                     at += pace;
                     const QChar c = burst.at(i % burst.size());
                     const Qt::Key key = c == '\t' ? Qt::Key_Tab : (c == '\r' ? Qt::Key_Return : Qt::Key(c.unicode()));
-                    typeStamped(key, c, at, at + 30);
+                    testsupport::keyClickAt(at, at + 30, key);
                     ASSERT_TRUE(open && rt::isValid(open.data())) << "answered by key " << i;
                     ASSERT_EQ(testsupport::focus(), box->cb_2->widget()) << "moved by key " << i;
                 }
                 at += 600;
-                typeStamped(Qt::Key_Tab, "\t", at, at + 30);
+                testsupport::keyClickAt(at, at + 30, Qt::Key_Tab);
                 EXPECT_EQ(testsupport::focus(), box->cb_save->widget());
-                typeStamped(Qt::Key_Backtab, "", at + 60, at + 90);
+                testsupport::keyClickAt(at + 60, at + 90, Qt::Key_Tab, Qt::ShiftModifier);
                 ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
-                typeStamped(Qt::Key_Return, "\r", at + 120, at + 150);
+                testsupport::keyClickAt(at + 120, at + 150, Qt::Key_Return);
             };
             typeOn();
             if (open && rt::isValid(open.data()))  // failed: the run goes on
@@ -598,23 +594,19 @@ void pressSave(qarn_w_msgbox* box, const QString& typed, std::function<void(qarn
             return;
         }
         // As the operator does it: go to the folder, type the name and
-        // press Enter once the dialog takes the name (it reads the
-        // folder in the background).
+        // press Enter once the dialog takes the name. The dialog reads the
+        // folder in the background: a file of that name there shows in its
+        // list first, then typing the name brings up the files it begins.
         const QFileInfo target(typed);
         dialog->setDirectory(target.absolutePath());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        ASSERT_TRUE(name && buttons);
-        QPushButton* save = buttons->button(QDialogButtonBox::Save);
-        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(name);
+        if (target.exists())
+            EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::fileDialogShows(dialog, target.fileName()); }, 30000))
+                << "the dialog does not show " << typed.toStdString();
         name->clear();
         testsupport::keyClicks(name, target.fileName());
-        EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
-        testsupport::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible()) {  // not taken: fail, never hang
-            ADD_FAILURE() << "the save dialog did not take " << typed.toStdString();
-            dialog->reject();
-        }
+        testsupport::pressSave(dialog);
     });
     if (question)
         onBox(question, 2);
@@ -653,6 +645,7 @@ TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
             EXPECT_EQ(q->cb_1->text(), "确定");
             EXPECT_EQ(q->cb_2->text(), "取消");
             EXPECT_TRUE(q->cb_2->hasFocus());
+            readBox();
             testsupport::keyClick(Qt::Key_Return);
         });
         EXPECT_EQ(get(old), "old contents");

@@ -8,6 +8,7 @@
 // fails rather than ending the program).
 #include "support/filesizelimit.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <sys/statvfs.h>
 
 namespace {
@@ -98,22 +100,30 @@ protected:
 
     void exec(const QString& sql) { ASSERT_DB_OK(tr(), tr().execute(sql)); }
 
-    // 另存为 ... from the grid's menu into <disk>/rows.<suffix>: the type
-    // picked in the dialog's list with the Down key, the bare name typed.
+    // 另存为 ... from the grid's menu into <disk>/rows.<suffix>: the name
+    // field clicked into, Tab to the type list and the type picked there with
+    // the Down key, the folder looked at (the dialog reads it in the
+    // background; a file the name begins then comes up as it is typed), and
+    // back in the name field the bare name typed over what it holds.
     void saveAs(Format format)
     {
+        const QString older = QFileInfo::exists(file(format)) ? QFileInfo(file(format)).fileName() : QString();
         testsupport::UiDriver files;
         files.onFileDialog([&](QFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             ASSERT_TRUE(name && types);
             dialog->setDirectory(disk_);
-            types->setFocus();
+            testsupport::mouseClick(name);
+            testsupport::keyClick(name, Qt::Key_Tab);
             for (int i = 0; i < int(format); ++i)
                 testsupport::keyClick(types, Qt::Key_Down);
             EXPECT_TRUE(dialog->selectedNameFilter().contains(QLatin1String(kSuffix[format])));
-            name->setFocus();
-            name->clear();
+            if (!older.isEmpty())
+                EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::fileDialogShows(dialog, older); }, 30000))
+                    << "the dialog does not show " << older.toStdString();
+            testsupport::mouseClick(name);
+            testsupport::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             testsupport::keyClicks(name, QStringLiteral("rows"));
             testsupport::pressSave(dialog);
         });

@@ -266,7 +266,8 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // Off: Enter leaves the focus where it is.
     edits[0]->setFocus();
     ASSERT_TRUE(focusOn(0));
-    testsupport::keyClick(edits[0]->widget(), Qt::Key_Return);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_TRUE(edits[0]->hasFocus());
     EXPECT_EQ(w->answers, QList<qint32>({0}));
@@ -275,10 +276,12 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // and the Tab arrives only after it.
     w->of_set_entertotab(true);
     w->answers.clear();
-    testsupport::keyClick(edits[0]->widget(), Qt::Key_Return);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
     EXPECT_TRUE(edits[0]->hasFocus());
     EXPECT_TRUE(focusOn(1));
-    testsupport::keyClick(edits[1]->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
+    QTest::keyClick(edits[1]->widget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(focusOn(2));
     EXPECT_EQ(w->answers, QList<qint32>({1, 1}));
     // The posted stroke leaves no key held.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTest>
@@ -111,6 +112,32 @@ void typeOne(QWidget* holder, QChar c)
     }
 }
 
+// Stamps the key events dispatched while it lives with the window system's
+// time `at`: the first of the application's event filters, it sets the time
+// before any receiver or filter reads it (the application's input clock is
+// one).
+class Stamp : public QObject {
+public:
+    explicit Stamp(quint64 at) : at_(at) { QApplication::instance()->installEventFilter(this); }
+    ~Stamp() override { QApplication::instance()->removeEventFilter(this); }
+    Stamp(const Stamp&) = delete;
+    Stamp& operator=(const Stamp&) = delete;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: static_cast<QKeyEvent*>(event)->setTimestamp(at_); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    quint64 at_;
+};
+
 }  // namespace
 
 int setKeysWaitMs(int ms) { return std::exchange(keysWaitMs, ms); }
@@ -199,6 +226,24 @@ void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers) { keyRelease(nullp
 void keyRelease(QWidget* holder, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     send(QTest::Release, holder, key, modifiers, textOf(key, modifiers));
+}
+
+void keyClickAt(quint64 pressedAt, quint64 releasedAt, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const QString text = textOf(key, modifiers);
+    QPointer<QWindow> window = readyFor(nullptr, keyName(key, modifiers, text));
+    if (!window)
+        return;
+    {
+        const Stamp stamp(pressedAt);
+        QTest::sendKeyEvent(QTest::Press, window, key, text, modifiers);
+    }
+    // The release goes where the press went, as a click's does, while that
+    // window lasts.
+    if (window) {
+        const Stamp stamp(releasedAt);
+        QTest::sendKeyEvent(QTest::Release, window, key, text, modifiers);
+    }
 }
 
 void commitText(QWidget* holder, const QString& text)

@@ -23,12 +23,16 @@
 // others follow the focus as typing does (a full field that moves on).
 // Characters past ASCII come as the text of an unnamed key, as an input
 // method delivers them; commitText delivers an input method's commit to the
-// holder's focus widget. Each key runs what it causes before the next one is
+// holder's focus widget. A key's events carry the window system's time of
+// the key (QInputEvent::timestamp()); keyClickAt stamps its press and its
+// release with the times given, as the window system does for a clerk
+// typing at that pace, for a handler that reads when keys came. Each key runs what it causes before the next one is
 // sent; a modal loop a key opens runs inside the call (drive it with
 // UiDriver).
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <Qt>
 
 #include <string>
@@ -47,6 +51,9 @@ void keyPress(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat
 void keyPress(QWidget* holder, Qt::Key key, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false);
 void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 void keyRelease(QWidget* holder, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+// A key pressed at the window system's time `pressedAt` and let go at
+// `releasedAt` (its clock's milliseconds), wherever the keys go.
+void keyClickAt(quint64 pressedAt, quint64 releasedAt, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 void commitText(QWidget* holder, const QString& text);
 
 // How long the kit waits for the keys to arrive where a test expects them

@@ -7,7 +7,9 @@
 #include "runtime/ui/visual.h"
 #include "runtime/ui/windows.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -54,6 +56,17 @@ QFileDialog* shownFileDialog()
     return nullptr;
 }
 
+bool fileDialogShows(QFileDialog* dialog, const QString& fileName)
+{
+    const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    const QAbstractItemModel* model = list ? list->model() : nullptr;
+    const QModelIndex folder = list ? list->rootIndex() : QModelIndex();
+    for (int row = 0; model && row < model->rowCount(folder); ++row)
+        if (model->index(row, 0, folder).data().toString() == fileName)
+            return true;
+    return false;
+}
+
 void pressSave(QFileDialog* dialog)
 {
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -61,12 +74,19 @@ void pressSave(QFileDialog* dialog)
     ASSERT_TRUE(name && buttons);
     QPushButton* save = buttons->button(QDialogButtonBox::Save);
     EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
-    // The clerk's Enter in the name field: the focus put there as a click
-    // puts it (a dialog opens with its list holding the focus).
-    if (!name->hasFocus()) {
-        name->setFocus(Qt::MouseFocusReason);
-        EXPECT_TRUE(QTest::qWaitFor([name] { return name->hasFocus(); }, 5000)) << "the name field takes no focus";
+    // The name typed may have brought up the list of the folder's files it
+    // begins (the dialog completes names): that list holds the keys, and the
+    // clerk's first Enter closes it.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup && name->completer() && popup == name->completer()->popup()) {
+        keyClick(popup, Qt::Key_Return);
+        if (!dialog->isVisible())
+            return;
     }
+    // The clerk's Enter in the name field, clicked into when it has not the
+    // focus (the caret after the name).
+    if (!name->hasFocus())
+        mouseClick(name, QPoint(name->width() - 4, name->height() / 2));
     keyClick(name, Qt::Key_Return);
     if (dialog->isVisible()) {
         ADD_FAILURE() << "the save dialog did not take the name";

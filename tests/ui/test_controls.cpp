@@ -30,7 +30,6 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -84,13 +83,6 @@ protected:
     {
         ASSERT_EQ(open(w), 1);
         ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
-    }
-    // Commits a string the way an input method does (Chinese input).
-    static void inputMethodCommit(QWidget* widget, const QString& text)
-    {
-        QInputMethodEvent e;
-        e.setCommitString(text);
-        QApplication::sendEvent(widget, &e);
     }
 
     testsupport::RecordedBoxes recorded;  // the boxes shown, "title|text"
@@ -158,11 +150,11 @@ TEST_F(ControlsTest, LimitCountsGbkBytesAndCaseConverts)
     sle->setLimit(5);
     openWindow();
     sle->setFocus();
-    inputMethodCommit(sle->widget(), QString::fromUtf8("机票"));   // 4 bytes
+    testsupport::commitText(sle->widget(), QString::fromUtf8("机票"));   // 4 bytes
     testsupport::keyClicks(sle->widget(), "ab");                          // room for one byte
     EXPECT_EQ(sle->text(), QString::fromUtf8("机票a"));
     EXPECT_EQ(rt::gbkLength(sle->text()), 5);
-    inputMethodCommit(sle->widget(), QString::fromUtf8("航"));      // 2 more bytes: refused
+    testsupport::commitText(sle->widget(), QString::fromUtf8("航"));      // 2 more bytes: refused
     EXPECT_EQ(sle->text(), QString::fromUtf8("机票a"));
 
     sle->setText("");
@@ -261,7 +253,7 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     sle->setText(QString());
     sle->setCharacterLimit(3);
     testsupport::keyClicks(sle->widget(), "abcd");
-    inputMethodCommit(sle->widget(), QString::fromUtf8("机"));
+    testsupport::commitText(sle->widget(), QString::fromUtf8("机"));
     EXPECT_EQ(sle->text(), "abc");
     // Text set by code is kept whole, a key typed beside it changes nothing,
     // and taking from it is never refused.

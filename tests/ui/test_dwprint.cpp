@@ -10,6 +10,7 @@
 #include "runtime/ui/printjob.h"
 #include "support/filesizelimit.h"
 #include "support/pdftext.h"
+#include "support/shown.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
 
@@ -464,10 +465,20 @@ TEST(DwPrint, PreviewCommandsOfTheServiceDialogTakeEffect)
     const QRect sheet = support->preview()->sheetRect(1);
     EXPECT_GT(sheet.width(), sheet.height());
 
-    // Page Down pages through the sheets.
+    // Page Down pages through the sheets, not the rows: the grid holds the
+    // keys as its window's first focus once the window is active, in the
+    // cell editor hidden beneath the sheets, which takes no key.
     support->preview()->resize(400, 300);
+    ASSERT_TRUE(testsupport::makeActive(r.dw->widget()));
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    const QString typed = cell->text();
+    const long row = r.dw->getRow();
     testsupport::keyClick(r.dw->view(), Qt::Key_PageDown);
     EXPECT_GT(support->preview()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(r.dw->getRow(), row);
+    testsupport::keyClicks(r.dw->view(), QStringLiteral("9"));
+    EXPECT_EQ(cell->text(), typed);
 
     // The printer set-up refresh: off and on again within SetRedraw.
     r.dw->setRedraw(false);

@@ -69,6 +69,7 @@ TEST(InputClock, TheApplicationsClockRecordsKeysAndMouseEventsDispatched)
     InputClock& clock = rt::ui::inputClock();
     quint64 stamp = clock.now() + 100000;
 
+    // not through the keyboard kit: the clock's own reading of a key event's time, sent to a widget no window shows
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     key.setTimestamp(stamp);
     QApplication::sendEvent(&target, &key);
@@ -83,6 +84,7 @@ TEST(InputClock, TheApplicationsClockRecordsKeysAndMouseEventsDispatched)
     EXPECT_GE(clock.now(), stamp);
 
     // An event of no time leaves the clock's reading.
+    // not through the keyboard kit: a key event of no time (0), which the window system never sends
     QKeyEvent unstamped(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(&target, &unstamped);
     EXPECT_GE(clock.now(), stamp);
