@@ -69,19 +69,20 @@ protected:
 TEST_F(ControlBasesTest, EnterClicksTheFocusedButtonAfterTheKeyEvent)
 {
     focus(1);
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(peer(1), Qt::Key_Return);
-    EXPECT_EQ(clicks[1], 0);   // posted: runs once the key event is over
-    testsupport::settle();
-    EXPECT_EQ(clicks[1], 1);
+    {
+        // Posted: a call queued as the key press arrives runs before it.
+        int clicksOnceTheKeyWasIn = -1;
+        const testsupport::PostedAtNextKey note([&] { clicksOnceTheKeyWasIn = clicks[1]; });
+        testsupport::keyClick(peer(1), Qt::Key_Return);
+        testsupport::settle();
+        EXPECT_EQ(clicksOnceTheKeyWasIn, 0);
+        EXPECT_EQ(clicks[1], 1);
+    }
 
     // Modifiers make no difference; the keypad's Enter counts too.
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
+    testsupport::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
+    testsupport::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
+    testsupport::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
     testsupport::settle();
     EXPECT_EQ(clicks[1], 4);
 
@@ -112,10 +113,11 @@ TEST_F(ControlBasesTest, ArrowKeysWithoutAManagerAreLeftToTheButton)
 {
     ASSERT_FALSE(gnv_app);
     focus(1);
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(peer(1), Qt::Key_Up);
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(peer(1), Qt::Key_Down);
+    // The button's own: Up goes to the one before, Down comes back.
+    testsupport::keyClick(peer(1), Qt::Key_Up);
+    testsupport::settle();
+    EXPECT_EQ(focused(), 0);
+    testsupport::keyClick(peer(0), Qt::Key_Down);
     testsupport::settle();
     EXPECT_EQ(focused(), 1);
     EXPECT_EQ(buttons[1]->qarn_keydown(38, 0), 0);

@@ -266,22 +266,24 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // Off: Enter leaves the focus where it is.
     edits[0]->setFocus();
     ASSERT_TRUE(focusOn(0));
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
+    testsupport::keyClick(edits[0]->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_TRUE(edits[0]->hasFocus());
     EXPECT_EQ(w->answers, QList<qint32>({0}));
 
     // On: Return and the keypad's Enter move on as Tab; the event answers 1,
-    // and the Tab arrives only after it.
+    // and the Tab arrives only after it (posted: a call queued as the Return
+    // arrives finds the focus not moved yet).
     w->of_set_entertotab(true);
     w->answers.clear();
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
-    EXPECT_TRUE(edits[0]->hasFocus());
-    EXPECT_TRUE(focusOn(1));
-    // not through the keyboard kit: left to move onto it (reads what happens before the key's posted work runs, or the focus a real key moves)
-    QTest::keyClick(edits[1]->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    {
+        bool stayedForTheKey = false;
+        const testsupport::PostedAtNextKey note([&] { stayedForTheKey = edits[0]->hasFocus(); });
+        testsupport::keyClick(edits[0]->widget(), Qt::Key_Return);
+        EXPECT_TRUE(focusOn(1));
+        EXPECT_TRUE(stayedForTheKey);
+    }
+    testsupport::keyClick(edits[1]->widget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(focusOn(2));
     EXPECT_EQ(w->answers, QList<qint32>({1, 1}));
     // The posted stroke leaves no key held.

@@ -1,5 +1,7 @@
 #include "keyboard.h"
 
+#include "runtime/ui/inputclock.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -11,6 +13,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace testsupport {
@@ -84,11 +87,75 @@ QWindow* readyFor(QWidget* holder, const std::string& key)
     return nullptr;
 }
 
+// Stamps the key events dispatched while it lives with the window system's
+// time `at`, before any receiver or filter reads it (the application's
+// input clock is one): its filter is made the first of the application's.
+// A key that a modal loop of this one's gets its own time.
+class Stamp {
+public:
+    explicit Stamp(quint64 at) : outer_(std::exchange(filter().at, at))
+    {
+        QApplication::instance()->installEventFilter(&filter());
+    }
+    ~Stamp() { filter().at = outer_; }
+    Stamp(const Stamp&) = delete;
+    Stamp& operator=(const Stamp&) = delete;
+
+private:
+    struct Filter : QObject {
+        quint64 at = 0;   // 0: none now
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const QEvent::Type type = event->type();
+            if (at && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease))
+                static_cast<QKeyEvent*>(event)->setTimestamp(at);
+            return false;
+        }
+    };
+    static Filter& filter()
+    {
+        static Filter* const one = new Filter;   // lives with the application's filters
+        return *one;
+    }
+    quint64 outer_;
+};
+
+// The window system's clock, one for the keys and the mouse (the mouse kit
+// stamps its events with QTest::lastMouseTimestamp): it goes on in real
+// time from the latest input the application took, as its input clock
+// reads it, and never goes back. Moved on to `at` when that is later;
+// returns `at`.
+quint64 clockTo(quint64 at)
+{
+    if (at > quint64(std::max(QTest::lastMouseTimestamp, 0)))
+        QTest::lastMouseTimestamp = int(at);
+    return at;
+}
+
+// The time of a key now: a millisecond at least past any input before it.
+quint64 clockNow()
+{
+    return clockTo(std::max(rt::ui::inputClock().now(), quint64(std::max(QTest::lastMouseTimestamp, 0))) + 1);
+}
+
+// One key act handed to the window that has the keys, its events stamped
+// `at` (0: the clock's time now); a press with `autoRepeat` is a held key's
+// repeat.
+void deliver(QWindow* window, QTest::KeyAction action, Qt::Key key, Qt::KeyboardModifiers modifiers,
+             const QString& text, quint64 at = 0, bool autoRepeat = false)
+{
+    const Stamp stamp(at ? clockTo(at) : clockNow());
+    if (autoRepeat)
+        QTest::simulateEvent(window, true, key, modifiers, text, true);
+    else
+        QTest::sendKeyEvent(action, window, key, text, modifiers);
+}
+
 void send(QTest::KeyAction action, QWidget* holder, Qt::Key key, Qt::KeyboardModifiers modifiers,
           const QString& text)
 {
     if (QWindow* window = readyFor(holder, keyName(key, modifiers, text)))
-        QTest::sendKeyEvent(action, window, key, text, modifiers);
+        deliver(window, action, key, modifiers, text);
 }
 
 QString textOf(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -111,32 +178,6 @@ void typeOne(QWidget* holder, QChar c)
         send(QTest::Click, holder, Qt::Key_unknown, {}, QString(c));
     }
 }
-
-// Stamps the key events dispatched while it lives with the window system's
-// time `at`: the first of the application's event filters, it sets the time
-// before any receiver or filter reads it (the application's input clock is
-// one).
-class Stamp : public QObject {
-public:
-    explicit Stamp(quint64 at) : at_(at) { QApplication::instance()->installEventFilter(this); }
-    ~Stamp() override { QApplication::instance()->removeEventFilter(this); }
-    Stamp(const Stamp&) = delete;
-    Stamp& operator=(const Stamp&) = delete;
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: static_cast<QKeyEvent*>(event)->setTimestamp(at_); break;
-        default: break;
-        }
-        return false;
-    }
-
-private:
-    quint64 at_;
-};
 
 }  // namespace
 
@@ -212,13 +253,8 @@ void keyPress(Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 void keyPress(QWidget* holder, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
     const QString text = textOf(key, modifiers);
-    QWindow* window = readyFor(holder, keyName(key, modifiers, text));
-    if (!window)
-        return;
-    if (autoRepeat)
-        QTest::simulateEvent(window, true, key, modifiers, text, true);
-    else
-        QTest::sendKeyEvent(QTest::Press, window, key, text, modifiers);
+    if (QWindow* window = readyFor(holder, keyName(key, modifiers, text)))
+        deliver(window, QTest::Press, key, modifiers, text, 0, autoRepeat);
 }
 
 void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers) { keyRelease(nullptr, key, modifiers); }
@@ -234,16 +270,11 @@ void keyClickAt(quint64 pressedAt, quint64 releasedAt, Qt::Key key, Qt::Keyboard
     QPointer<QWindow> window = readyFor(nullptr, keyName(key, modifiers, text));
     if (!window)
         return;
-    {
-        const Stamp stamp(pressedAt);
-        QTest::sendKeyEvent(QTest::Press, window, key, text, modifiers);
-    }
+    deliver(window, QTest::Press, key, modifiers, text, pressedAt);
     // The release goes where the press went, as a click's does, while that
     // window lasts.
-    if (window) {
-        const Stamp stamp(releasedAt);
-        QTest::sendKeyEvent(QTest::Release, window, key, text, modifiers);
-    }
+    if (window)
+        deliver(window, QTest::Release, key, modifiers, text, releasedAt);
 }
 
 void commitText(QWidget* holder, const QString& text)

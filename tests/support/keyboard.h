@@ -24,9 +24,12 @@
 // Characters past ASCII come as the text of an unnamed key, as an input
 // method delivers them; commitText delivers an input method's commit to the
 // holder's focus widget. A key's events carry the window system's time of
-// the key (QInputEvent::timestamp()); keyClickAt stamps its press and its
-// release with the times given, as the window system does for a clerk
-// typing at that pace, for a handler that reads when keys came. Each key runs what it causes before the next one is
+// the key (QInputEvent::timestamp()), off one clock with the mouse's that
+// goes on in real time from the latest input and never back: keys sent one
+// after another come milliseconds apart, as a quick clerk's do (a test whose
+// clerk pauses waits for the time to pass). keyClickAt stamps its press and
+// its release with the times given instead, as for a clerk typing at that
+// pace, for a handler that reads when keys came. Each key runs what it causes before the next one is
 // sent; a modal loop a key opens runs inside the call (drive it with
 // UiDriver).
 #pragma once

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace testsupport {
 
 void settle()
@@ -45,6 +47,20 @@ bool MenusShown::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show)
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->isWindow())
             shown_ << shownEntries(menu).join(QLatin1Char('|'));
+    return false;
+}
+
+PostedAtNextKey::PostedAtNextKey(std::function<void()> call) : call_(std::move(call))
+{
+    qApp->installEventFilter(this);
+}
+
+PostedAtNextKey::~PostedAtNextKey() { qApp->removeEventFilter(this); }
+
+bool PostedAtNextKey::eventFilter(QObject*, QEvent* event)
+{
+    if (call_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress))
+        QMetaObject::invokeMethod(this, std::exchange(call_, {}), Qt::QueuedConnection);
     return false;
 }
 

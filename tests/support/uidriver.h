@@ -95,6 +95,22 @@ private:
     QStringList shown_;
 };
 
+// Queues `call` as the next key press is dispatched, before any of the
+// program sees it (the first of the application's event filters then): what
+// the program's handling of that key posts runs after the call, what it
+// does at once, before. Once only, while it lives.
+class PostedAtNextKey : public QObject {
+public:
+    explicit PostedAtNextKey(std::function<void()> call);
+    ~PostedAtNextKey() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> call_;
+};
+
 class UiDriver {
 public:
     explicit UiDriver(int safetyMs = 120000);

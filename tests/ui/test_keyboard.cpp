@@ -3,14 +3,17 @@
 // another fails saying where the key would go, and nothing is sent; the
 // edit of an editable drop-down list takes the keys its list holds; a
 // window's shortcut and a pop-up menu take theirs as from a real keyboard; a
-// modal window keeps the keys from the window it blocks.
+// modal window keeps the keys from the window it blocks; keys and clicks
+// read one clock of the window system's that never goes back.
 #include "support/keyboard.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -129,4 +132,45 @@ TEST(Keyboard, AModalWindowKeepsTheKeysFromTheWindowItBlocks)
         ShortWait shortly;
         EXPECT_NONFATAL_FAILURE(testsupport::keyClick(Qt::Key_A), "no window has the keys");
     }
+}
+
+// Records the window system's time of each key press and mouse press that
+// reaches a widget.
+class Stamps : public QObject {
+public:
+    explicit Stamps(QWidget* w) { w->installEventFilter(this); }
+    QList<quint64> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            seen << static_cast<QInputEvent*>(event)->timestamp();
+        return false;
+    }
+};
+
+TEST(Keyboard, KeysAndClicksComeInTheOrderOfTheirTimes)
+{
+    // A handler that reads when input came (what was typed ahead of a box)
+    // sees a key after a click as after it, and a key given its time keeps
+    // it; the clock goes on from there.
+    Form f;
+    f.focus(f.a);
+    Stamps a(f.a);
+    testsupport::keyClick(f.a, 'x');
+    testsupport::mouseClick(f.a);
+    testsupport::keyClick(f.a, 'y');
+    ASSERT_EQ(a.seen.size(), 3);
+    EXPECT_LT(a.seen[0], a.seen[1]);
+    EXPECT_LT(a.seen[1], a.seen[2]);
+
+    const quint64 later = a.seen[2] + 100000;
+    testsupport::keyClickAt(later, later + 30, Qt::Key_Z);
+    testsupport::keyClick(f.a, 'w');
+    testsupport::mouseClick(f.a);
+    ASSERT_EQ(a.seen.size(), 6);
+    EXPECT_EQ(a.seen[3], later);
+    EXPECT_GT(a.seen[4], later + 30);
+    EXPECT_GT(a.seen[5], a.seen[4]);
 }
