@@ -1,5 +1,7 @@
 #include "keyboard.h"
 
+#include "windowsystemtime.h"
+
 #include "runtime/ui/inputclock.h"
 
 #include <QApplication>
@@ -73,6 +75,7 @@ QWindow* keyWindow()
 QWindow* readyFor(QWidget* holder, const std::string& key)
 {
     QApplication::processEvents();
+    catchUpWindowSystemTime(keyWindow() ? keyWindow() : QGuiApplication::focusWindow());
     auto ready = [holder] { return keyWindow() && (!holder || holds(holder, keyReceiver())); };
     if (!ready() && !::testing::Test::HasFailure())
         static_cast<void>(QTest::qWaitFor(ready, keysWaitMs));

@@ -12,7 +12,8 @@
 //     testsupport::commitText(edit, "北京");                     // what an input method commits
 //
 // Before each key the events waiting run (what the last act posted: a focus
-// moved, a window activated), then the key goes where the focus is. The
+// moved, a window activated, and every event the window system sent before
+// the key: windowsystemtime.h), then the key goes where the focus is. The
 // widget named first (`holder`) is where the test expects the keys to go:
 // that widget or one inside it holds the focus. The kit waits for it to do
 // so (a window the platform is still activating, a focus a handler posted),

@@ -1,6 +1,7 @@
 #include "mouse.h"
 
 #include "shown.h"
+#include "windowsystemtime.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -184,6 +185,7 @@ bool beginPress(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::Keyboard
     if (!usable(button, modifiers) || !targetOf(widget, at, false, t))
         return false;
     activateOnPress(t);
+    catchUpWindowSystemTime(t.window);
     nextAct();
     return true;
 }

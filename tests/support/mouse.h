@@ -18,7 +18,8 @@
 // (a move or release with a button held may leave the window: it goes to
 // the widget that took the press, as a real drag's does). A press on a
 // window that is not active makes it active first, as a click does under a
-// window manager. Each event runs what it causes before the next one is
+// window manager, and comes after every event the window system sent before
+// it (windowsystemtime.h). Each event runs what it causes before the next one is
 // sent, as the time between a real mouse's events lets the program run; a
 // modal loop a press or release opens runs inside the call, as with any
 // blocking click (drive it with UiDriver). The modifiers of a move are the

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace testsupport {
@@ -177,8 +178,17 @@ UiDriver::UiDriver(int safetyMs)
             onTop_ = top;
             onTopSince_.start();
         } else if (top && onTopSince_.elapsed() >= safetyMs) {
+            const QWindow* keys = QGuiApplication::focusWindow();
+            const QWidget* active = QApplication::activeWindow();
             ADD_FAILURE() << "a modal window or pop-up menu was left open: "
-                          << top->metaObject()->className() << " " << top->windowTitle().toStdString();
+                          << top->metaObject()->className() << " " << top->windowTitle().toStdString()
+                          << " (the keys' window: "
+                          << (keys ? keys->title().toStdString() + " " + keys->objectName().toStdString() : "none")
+                          << "; the active window: "
+                          << (active ? active->metaObject()->className() + std::string(" ")
+                                           + active->windowTitle().toStdString()
+                                     : "none")
+                          << ")";
             onTop_ = nullptr;
             closeLeftOpen();
         }
