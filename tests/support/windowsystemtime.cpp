@@ -67,10 +67,14 @@ private:
 
 void catchUpWindowSystemTime(QWindow* window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || !window->handle())
+    // Only Qt's X platform reads the server's events (the offscreen one may
+    // answer for X too, with no server behind it).
+    if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
     const xcb_atom_t atom = clockAtom(connection);
     if (atom == XCB_ATOM_NONE) {
         ADD_FAILURE() << "the X server gave no atom for the press's time";
