@@ -85,9 +85,9 @@ void catchUpWindowSystemTime(QWindow* window)
     const quint32 value = 0;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xWindow, atom, XCB_ATOM_CARDINAL, 32, 1, &value);
     xcb_flush(connection);
-    // Read as the platform reads its events, nothing else run meanwhile
-    // that the act itself would not run; until the window goes, as its
-    // events do.
+    // Read as the platform reads its events; no timer fires meanwhile (a
+    // test's next step waits for its own moment, after this act). Until the
+    // window goes, as its events do.
     const QPointer<QWindow> alive(window);
     const std::string name = window->objectName().toStdString();
     QElapsedTimer waited;
@@ -97,7 +97,7 @@ void catchUpWindowSystemTime(QWindow* window)
             ADD_FAILURE() << "the X server's time of a press never reached the program (" << name << ")";
             return;
         }
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         if (!change.seen)
             QThread::msleep(1);
     }

@@ -6,8 +6,8 @@
 // which Qt's platform keeps as its "now" and stamps what it asks of the
 // server with. The kit's presses reach the program past the server: before
 // each one the kit has the server send an event of its own to one of the
-// program's windows (a property changed) and runs the program's events
-// until the platform has read it. The press then comes after everything the
+// program's windows (a property changed) and runs the program's events, no
+// timer among them, until the platform has read it. The press then comes after everything the
 // server sent before it, and the platform's time is the server's, as with a
 // real press; without this, a pop-up menu opened by a click could find its
 // keyboard focus taken back by a focus change still on its way. Offscreen
