@@ -602,8 +602,7 @@ void pressSave(qarn_w_msgbox* box, const QString& typed, std::function<void(qarn
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         if (target.exists())
-            EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::fileDialogShows(dialog, target.fileName()); }, 30000))
-                << "the dialog does not show " << typed.toStdString();
+            testsupport::waitForFileInDialog(dialog, target.fileName());
         name->clear();
         testsupport::keyClicks(name, target.fileName());
         testsupport::pressSave(dialog);

@@ -24,7 +24,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 #include <sys/statvfs.h>
 
 namespace {
@@ -120,8 +119,7 @@ protected:
                 testsupport::keyClick(types, Qt::Key_Down);
             EXPECT_TRUE(dialog->selectedNameFilter().contains(QLatin1String(kSuffix[format])));
             if (!older.isEmpty())
-                EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::fileDialogShows(dialog, older); }, 30000))
-                    << "the dialog does not show " << older.toStdString();
+                testsupport::waitForFileInDialog(dialog, older);
             testsupport::mouseClick(name);
             testsupport::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             testsupport::keyClicks(name, QStringLiteral("rows"));

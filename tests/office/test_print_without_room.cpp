@@ -22,7 +22,6 @@
 #include "runtime/profile.h"
 #include "sharedkit/w_wh_bmb.h"
 
-#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -57,11 +56,13 @@ protected:
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
             dialog->setDirectory(QFileInfo(pdf).absolutePath());
+            // The older file is there: once the dialog has read the folder
+            // (in the background) and shows it, typing the name brings up the
+            // name's completion list, which holds the keys; the clerk's
+            // Return there goes on to the name and saves.
+            ASSERT_TRUE(testsupport::waitForFileInDialog(dialog, QFileInfo(pdf).fileName()));
             name->clear();
             testsupport::keyClicks(name, QFileInfo(pdf).fileName());
-            // The older file is there: the name's completion list shows it
-            // (once the dialog has read the folder) and holds the keys; the
-            // clerk's Return there goes on to the name and saves.
             QWidget* completions = name->completer() ? name->completer()->popup() : nullptr;
             ASSERT_TRUE(completions);
             ASSERT_TRUE(QTest::qWaitFor([completions] { return completions->isVisible(); }, 30000))

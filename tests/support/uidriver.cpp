@@ -73,14 +73,20 @@ QFileDialog* shownFileDialog()
     return nullptr;
 }
 
-bool fileDialogShows(QFileDialog* dialog, const QString& fileName)
+bool waitForFileInDialog(QFileDialog* dialog, const QString& fileName)
 {
-    const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    const QAbstractItemModel* model = list ? list->model() : nullptr;
-    const QModelIndex folder = list ? list->rootIndex() : QModelIndex();
-    for (int row = 0; model && row < model->rowCount(folder); ++row)
-        if (model->index(row, 0, folder).data().toString() == fileName)
-            return true;
+    auto shown = [dialog, fileName] {
+        const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        const QAbstractItemModel* model = list ? list->model() : nullptr;
+        const QModelIndex folder = list ? list->rootIndex() : QModelIndex();
+        for (int row = 0; model && row < model->rowCount(folder); ++row)
+            if (model->index(row, 0, folder).data().toString() == fileName)
+                return true;
+        return false;
+    };
+    if (QTest::qWaitFor(shown, 30000))
+        return true;
+    ADD_FAILURE() << "the file dialog does not show " << fileName.toStdString() << " in its folder";
     return false;
 }
 

@@ -51,11 +51,12 @@ void click(rt::ui::Visual* control);
 QWidget* focus();
 // The file dialog on screen, or null.
 QFileDialog* shownFileDialog();
-// Whether a file dialog's list shows a file of that name in its folder,
-// which the dialog reads in the background. Wait for it before typing a
-// name that begins a file there: the list of the files a name begins comes
-// up as the name is typed once the folder is read.
-bool fileDialogShows(QFileDialog* dialog, const QString& fileName);
+// Waits until a file dialog's list shows a file of that name in its folder,
+// which the dialog reads in the background; false, the test failed naming
+// the file, when it does not (within 30 s). Wait for it before typing a name
+// that begins a file there: the list of the files a name begins comes up as
+// the name is typed once the folder is read.
+bool waitForFileInDialog(QFileDialog* dialog, const QString& fileName);
 // Presses Enter in a save dialog's name field once its Save button takes it
 // (the folder read), as the clerk does: a list of the folder's files that
 // the typed name brought up holds the keys, and a first Enter closes it; the
