@@ -325,8 +325,11 @@ int Window::setFocus()
     QWidget* outer = outerWidget();
     if (!open_ || !outer)
         return -1;
-    if (internal::ClickedAway::keepsFocusFrom(outer))
-        return 1;   // the operator clicked elsewhere while a handler ran
+    switch (internal::ClickedAway::requestFor(outer)) {
+    case internal::ClickedAway::Request::Carried: break;
+    case internal::ClickedAway::Request::Holds: return 1;
+    case internal::ClickedAway::Request::LetGo: return -1;  // the operator clicked elsewhere while a handler ran
+    }
     if (subWindow_ && frame_ && frame_->mdiClient())
         frame_->mdiClient()->area()->setActiveSubWindow(subWindow_);
     else {
@@ -548,11 +551,12 @@ bool Window::handleKey(QKeyEvent* event)
         return true;
     }
     QPointer<Window> guard(this);
+    const internal::KeyAnswer answer;
     const std::optional<Value> r =
         triggerEvent(QStringLiteral("key"), {Value(code), Value::ulong(quint32(keyFlagsOf(event->modifiers())))});
     if (!guard || !open_)
         return true;
-    if (r && r->toLong() == 1)
+    if ((r && r->toLong() == 1) || answer.movedFocus())
         return true;
     if (code == keys::Escape && event->modifiers() == Qt::NoModifier)
         return clickButton(cancelButton());

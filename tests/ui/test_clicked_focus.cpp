@@ -197,6 +197,104 @@ TEST_F(ClickedFocus, AClickPutsTheKeysWhereItLandsAndEnterOrTabGoOnAlongTheChain
     }
 }
 
+// A field check that refuses the text and puts the caret back: a click
+// elsewhere does not take the caret from the field it refuses, whatever
+// was clicked (another field, a grid's cell, a button, which then does not
+// click), and the next keys land in it; a text it takes lets the click
+// keep the focus, the chain's move not carried out. setFocus answers
+// whether the focus moved.
+TEST_F(ClickedFocus, AFieldThatRefusesItsTextKeepsTheCaretWhereverTheClickWent)
+{
+    const struct {
+        const char* kind;
+        std::function<Control*(ClickedFocus*)> make;
+    } cases[] = {
+        {"single-line edit", [](ClickedFocus* t) { return t->place<SingleLineEdit>("a", 300, 10); }},
+        {"edit mask",
+         [](ClickedFocus* t) {
+             auto* e = t->place<EditMask>("a", 300, 10);
+             e->setMaskText(QStringLiteral("!!!!!"));
+             return e;
+         }},
+        {"drop-down list box with an edit",
+         [](ClickedFocus* t) {
+             auto* d = t->place<DropDownListBox>("a", 300, 10);
+             d->setAllowEdit(true);
+             d->addItem(QStringLiteral("PEK"));
+             d->addItem(QStringLiteral("SHA"));
+             return d;
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kind);
+        ASSERT_NO_FATAL_FAILURE(build([&] { return k.make(this); }));
+        ok->setEnabled(true);
+        int clicked = 0;
+        ok->on("clicked", [&clicked](rt::Object*, const rt::Args&) {
+            ++clicked;
+            return Value(0);
+        });
+        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+        dw->move(1000, 300);
+        dw->setSize(1900, 1200);
+        dw->setTabOrder(50);
+        ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
+        dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
+        dw->resetUpdate();
+        dw->widget()->show();
+        testsupport::settle();
+        // A text with an X is refused: the caret goes back. Another goes on
+        // along the chain.
+        QList<int> answers;
+        a->on("modified", [this, &answers](rt::Object*, const rt::Args&) {
+            ++modified;
+            answers << (a->text().contains(QLatin1Char('X')) ? a->setFocus() : b->setFocus());
+            return Value(0);
+        });
+        dw->painter()->sync();
+        const QRect name = dw->painter()->item(QStringLiteral("emp_name"))->rect;
+        const QPoint cell = dw->viewportPoint(2, QPoint(name.left() + 8, name.center().y()));
+        const struct {
+            const char* what;
+            QWidget* widget;
+            QPoint at;
+        } clicks[] = {
+            {"another field", fieldOf(c), QPoint()},
+            {"a grid's cell", dw->view()->viewport(), cell},
+            {"a button", ok->widget(), QPoint()},
+        };
+        char round = '1';
+        for (const auto& into : clicks) {
+            SCOPED_TRACE(into.what);
+            testsupport::mouseClick(fieldOf(a));
+            const char refused[] = {'X', round++, 0};  // a text other than the last one
+            ASSERT_TRUE(holds(a->widget()));
+            testsupport::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), refused));
+            answers.clear();
+            into.at.isNull() ? testsupport::mouseClick(into.widget) : testsupport::mouseClick(into.widget, into.at);
+            testsupport::settle();
+            EXPECT_EQ(focus(), "a") << "the click took the caret from the field that refused its text";
+            EXPECT_EQ(answers, QList<int>{1});
+            ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), "9"));
+            EXPECT_TRUE(a->text().trimmed().endsWith(QLatin1Char('9'))) << a->text().toStdString();
+            EXPECT_EQ(c->text(), "");
+            EXPECT_EQ(clicked, 0) << "the button clicked while the field kept the caret";
+            EXPECT_EQ(dw->getRow(), 1) << "the grid took the click";
+        }
+        // A text it takes: the click keeps the place clicked, and the
+        // chain's move is not carried out.
+        testsupport::mouseClick(fieldOf(a));
+        testsupport::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), "12"));
+        answers.clear();
+        testsupport::mouseClick(fieldOf(c));
+        EXPECT_EQ(focus(), "sle_c");
+        EXPECT_EQ(answers, QList<int>{-1}) << "setFocus answered a move not carried out";
+        TearDown();
+    }
+}
+
 // A click into a cell of a grid takes its keys there; a changed cell of the
 // grid left by a click into a field does not follow the grid's losefocus
 // handler either.
