@@ -17,6 +17,7 @@
 #include "stats/segquery.h"
 #include "stats/w_sale_seg.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -252,6 +253,46 @@ TEST_F(SaleSeg, ACityTypedAfterAClickLandsInTheListClicked)
     settle();
     EXPECT_EQ(w->ddlb_pfrom->lineEdit()->text(), QString());
     EXPECT_EQ(w->ddlb_pto->lineEdit()->text(), QStringLiteral("PEK-首都机场"));
+    EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_seg4"));
+    EXPECT_EQ(listed(w), QStringLiteral("1,2 n=2 sum=2200.50"));
+    EXPECT_TRUE(messages().empty());
+}
+
+// The route typed with Enter after each list, as a clerk runs the query
+// from the keyboard: each Enter moves on along the chain and does nothing
+// more. The arrival's Enter leaves 含返程 as it was (the focus on it), and
+// the search finds both tickets of the segment.
+TEST_F(SaleSeg, EnterAfterEachListMovesOnAndTicksNothing)
+{
+    addTickets({
+        {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
+        {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
+    });
+    testsupport::showActive(frame()->widget());
+    auto* w = openSheet<w_sale_seg>();
+    ASSERT_TRUE(w);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(testsupport::giveFocus(w->ddlb_airlines->widget()));
+    const struct {
+        u_ddlb* list;
+        const char* typed;
+        rt::ui::Control* next;
+    } route[] = {
+        {w->ddlb_airlines, "MU", w->ddlb_pfrom},
+        {w->ddlb_pfrom, "SHA", w->ddlb_pto},
+        {w->ddlb_pto, "PEK", w->cbx_rtn},
+    };
+    for (const auto& step : route) {
+        SCOPED_TRACE(step.typed);
+        testsupport::keyClicks(step.list->widget(), QString::fromLatin1(step.typed));
+        testsupport::keyClick(step.list->widget(), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(step.next->widget()->hasFocus())
+            << "the focus is on " << testsupport::controlNameOf(QApplication::focusWidget());
+    }
+    EXPECT_FALSE(w->cbx_rtn->isChecked()) << "the arrival's Enter ticked 含返程";
+    click(w->cb_ok);
+    settle();
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_seg4"));
     EXPECT_EQ(listed(w), QStringLiteral("1,2 n=2 sum=2200.50"));
     EXPECT_TRUE(messages().empty());
