@@ -100,6 +100,19 @@ protected:
         if (!text)
             list->of_selectitem(0);
     }
+    // The sheet open on two MU tickets of SHA-PEK, the second with its
+    // return: SHA-PEK-SHA.
+    w_sale_seg* openOnTwoTicketsOfASegment()
+    {
+        addTickets({
+            {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
+            {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
+        });
+        testsupport::showActive(frame()->widget());
+        auto* w = openSheet<w_sale_seg>();
+        settle();
+        return w;
+    }
     // The listed tickets' ids, sorted, with the summary line's count and total.
     static QString listed(w_sale_seg* w)
     {
@@ -239,14 +252,8 @@ TEST_F(SaleSeg, ListsByStatusCarrierAndSegmentWithTheirCountAndTotal)
 // destination (the carrier's chain names the origin).
 TEST_F(SaleSeg, ACityTypedAfterAClickLandsInTheListClicked)
 {
-    addTickets({
-        {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
-        {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
-    });
-    testsupport::showActive(frame()->widget());
-    auto* w = openSheet<w_sale_seg>();
+    w_sale_seg* w = openOnTwoTicketsOfASegment();
     ASSERT_TRUE(w);
-    settle();
     ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(w->ddlb_airlines->lineEdit(), QStringLiteral("M")));
     ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(w->ddlb_pto->lineEdit(), QStringLiteral("P")));
     click(w->cb_ok);
@@ -264,14 +271,8 @@ TEST_F(SaleSeg, ACityTypedAfterAClickLandsInTheListClicked)
 // the search finds both tickets of the segment.
 TEST_F(SaleSeg, EnterAfterEachListMovesOnAndTicksNothing)
 {
-    addTickets({
-        {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
-        {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
-    });
-    testsupport::showActive(frame()->widget());
-    auto* w = openSheet<w_sale_seg>();
+    w_sale_seg* w = openOnTwoTicketsOfASegment();
     ASSERT_TRUE(w);
-    settle();
     ASSERT_NO_FATAL_FAILURE(testsupport::giveFocus(w->ddlb_airlines->widget()));
     const struct {
         u_ddlb* list;

@@ -113,6 +113,40 @@ public:
     }
     QString focus() const { return focusName({a, b, c, ok}); }
 
+    // The fields A may be: an edit mask, an editable drop-down list.
+    Control* placeMask(const char* mask)
+    {
+        auto* e = place<EditMask>("a", 300, 10);
+        e->setMaskText(QString::fromLatin1(mask));
+        return e;
+    }
+    Control* placeList()
+    {
+        auto* d = place<DropDownListBox>("a", 300, 10);
+        d->setAllowEdit(true);
+        d->addItem(QStringLiteral("PEK"));
+        d->addItem(QStringLiteral("SHA"));
+        return d;
+    }
+    // A grid of two employees beside the fields, and the point of a cell.
+    DataWindow* placeGrid()
+    {
+        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+        dw->move(1000, 300);
+        dw->setSize(1900, 1200);
+        dw->setTabOrder(50);
+        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
+        dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
+        dw->resetUpdate();
+        return dw;
+    }
+    static QPoint cellAt(DataWindow* dw, long row, const char* column)
+    {
+        dw->painter()->sync();
+        const QRect r = dw->painter()->item(QString::fromLatin1(column))->rect;
+        return dw->viewportPoint(row, QPoint(r.left() + 8, r.center().y()));
+    }
+
     Window* w = nullptr;
     Control* a = nullptr;
     SingleLineEdit* b = nullptr;
@@ -129,13 +163,7 @@ TEST_F(ClickedFocus, AClickPutsTheKeysWhereItLandsAndEnterOrTabGoOnAlongTheChain
         bool enterCommits;  // a multi-line edit takes Enter as a new line
     } cases[] = {
         {"single-line edit", [](ClickedFocus* t) { return t->place<SingleLineEdit>("a", 300, 10); }, true},
-        {"edit mask",
-         [](ClickedFocus* t) {
-             auto* e = t->place<EditMask>("a", 300, 10);
-             e->setMaskText(QStringLiteral("#####"));
-             return e;
-         },
-         true},
+        {"edit mask", [](ClickedFocus* t) { return t->placeMask("#####"); }, true},
         {"multi-line edit",
          [](ClickedFocus* t) {
              auto* e = t->place<MultiLineEdit>("a", 300, 10);
@@ -143,15 +171,7 @@ TEST_F(ClickedFocus, AClickPutsTheKeysWhereItLandsAndEnterOrTabGoOnAlongTheChain
              return e;
          },
          false},
-        {"drop-down list box with an edit",
-         [](ClickedFocus* t) {
-             auto* d = t->place<DropDownListBox>("a", 300, 10);
-             d->setAllowEdit(true);
-             d->addItem(QStringLiteral("PEK"));
-             d->addItem(QStringLiteral("SHA"));
-             return d;
-         },
-         true},
+        {"drop-down list box with an edit", [](ClickedFocus* t) { return t->placeList(); }, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.kind);
@@ -210,20 +230,8 @@ TEST_F(ClickedFocus, AFieldThatRefusesItsTextKeepsTheCaretWhereverTheClickWent)
         std::function<Control*(ClickedFocus*)> make;
     } cases[] = {
         {"single-line edit", [](ClickedFocus* t) { return t->place<SingleLineEdit>("a", 300, 10); }},
-        {"edit mask",
-         [](ClickedFocus* t) {
-             auto* e = t->place<EditMask>("a", 300, 10);
-             e->setMaskText(QStringLiteral("!!!!!"));
-             return e;
-         }},
-        {"drop-down list box with an edit",
-         [](ClickedFocus* t) {
-             auto* d = t->place<DropDownListBox>("a", 300, 10);
-             d->setAllowEdit(true);
-             d->addItem(QStringLiteral("PEK"));
-             d->addItem(QStringLiteral("SHA"));
-             return d;
-         }},
+        {"edit mask", [](ClickedFocus* t) { return t->placeMask("!!!!!"); }},
+        {"drop-down list box with an edit", [](ClickedFocus* t) { return t->placeList(); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.kind);
@@ -234,13 +242,7 @@ TEST_F(ClickedFocus, AFieldThatRefusesItsTextKeepsTheCaretWhereverTheClickWent)
             ++clicked;
             return Value(0);
         });
-        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
-        dw->move(1000, 300);
-        dw->setSize(1900, 1200);
-        dw->setTabOrder(50);
-        ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
-        dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
-        dw->resetUpdate();
+        DataWindow* dw = placeGrid();
         dw->widget()->show();
         testsupport::settle();
         // A text with an X is refused: the caret goes back. Another goes on
@@ -251,9 +253,7 @@ TEST_F(ClickedFocus, AFieldThatRefusesItsTextKeepsTheCaretWhereverTheClickWent)
             answers << (a->text().contains(QLatin1Char('X')) ? a->setFocus() : b->setFocus());
             return Value(0);
         });
-        dw->painter()->sync();
-        const QRect name = dw->painter()->item(QStringLiteral("emp_name"))->rect;
-        const QPoint cell = dw->viewportPoint(2, QPoint(name.left() + 8, name.center().y()));
+        const QPoint cell = cellAt(dw, 2, "emp_name");
         const struct {
             const char* what;
             QWidget* widget;
@@ -301,13 +301,7 @@ TEST_F(ClickedFocus, AFieldThatRefusesItsTextKeepsTheCaretWhereverTheClickWent)
 TEST_F(ClickedFocus, AGridClickedIntoOrLeftByAClickKeepsTheClickedPlace)
 {
     ASSERT_NO_FATAL_FAILURE(build([this] { return place<SingleLineEdit>("a", 300, 10); }));
-    auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
-    dw->move(1000, 300);
-    dw->setSize(1900, 1200);
-    dw->setTabOrder(50);
-    ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
-    dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
-    dw->resetUpdate();
+    DataWindow* dw = placeGrid();
     int left = 0;
     dw->on("losefocus", [&](rt::Object*, const rt::Args&) {
         ++left;
@@ -317,11 +311,6 @@ TEST_F(ClickedFocus, AGridClickedIntoOrLeftByAClickKeepsTheClickedPlace)
     });
     testsupport::settle();
     QWidget* viewport = dw->view()->viewport();
-    const auto cellAt = [&](long row, const char* column) {
-        dw->painter()->sync();
-        const QRect r = dw->painter()->item(QString::fromLatin1(column))->rect;
-        return dw->viewportPoint(row, QPoint(r.left() + 8, r.center().y()));
-    };
     const auto editor = [&]() -> QWidget* {
         for (auto* e : viewport->findChildren<QLineEdit*>())
             if (e->isVisible())
@@ -331,7 +320,7 @@ TEST_F(ClickedFocus, AGridClickedIntoOrLeftByAClickKeepsTheClickedPlace)
 
     testsupport::mouseClick(fieldOf(a));
     ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), "12"));
-    testsupport::mouseClick(viewport, cellAt(2, "emp_name"));
+    testsupport::mouseClick(viewport, cellAt(dw, 2, "emp_name"));
     EXPECT_EQ(modified, 1);
     EXPECT_EQ(dw->getRow(), 2);
     QWidget* cell = editor();
