@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
@@ -561,7 +562,9 @@ bool Window::handleKey(QKeyEvent* event)
     if (code == keys::Escape && event->modifiers() == Qt::NoModifier)
         return clickButton(cancelButton());
     if (code == keys::Enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        // Enter clicks a focused command button; on a check box or a radio
+        // button it is the default button's, as anywhere else.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         if (focused && peer_->isAncestorOf(focused) && focused->isEnabled()) {
             focused->click();
             return true;

@@ -292,6 +292,10 @@ TEST_F(SaleSeg, EnterAfterEachListMovesOnAndTicksNothing)
             << "the focus is on " << testsupport::controlNameOf(QApplication::focusWidget());
     }
     EXPECT_FALSE(w->cbx_rtn->isChecked()) << "the arrival's Enter ticked 含返程";
+    // A check box is no command button: Enter on it ticks nothing either.
+    testsupport::keyClick(w->cbx_rtn->widget(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(w->cbx_rtn->isChecked()) << "Enter on 含返程 ticked it";
     click(w->cb_ok);
     settle();
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_seg4"));
