@@ -706,19 +706,16 @@ const std::vector<quint16>& gbkKeys()
 
 }  // namespace
 
-int compareText(const QString& a, const QString& b, Qt::CaseSensitivity cs)
+int compareText(const QString& a, const QString& b)
 {
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype na = a.size(), nb = b.size();
-    const bool fold = cs == Qt::CaseInsensitive;
-    const auto folded = [fold](char16_t u) -> char16_t { return fold && u >= u'A' && u <= u'Z' ? u + 32 : u; };
     qsizetype i = 0, j = 0;
     // ASCII needs no table.
     while (i < na && j < nb && pa[i] < 0x80 && pb[j] < 0x80) {
-        const char16_t ua = folded(pa[i]), ub = folded(pb[j]);
-        if (ua != ub)
-            return ua < ub ? -1 : 1;
+        if (pa[i] != pb[j])
+            return pa[i] < pb[j] ? -1 : 1;
         ++i;
         ++j;
     }
@@ -727,8 +724,8 @@ int compareText(const QString& a, const QString& b, Qt::CaseSensitivity cs)
         // A surrogate pair is one unencodable character: one '?'.
         const bool pairA = QChar::isHighSurrogate(pa[i]) && i + 1 < na && QChar::isLowSurrogate(pa[i + 1]);
         const bool pairB = QChar::isHighSurrogate(pb[j]) && j + 1 < nb && QChar::isLowSurrogate(pb[j + 1]);
-        const quint16 ka = keys[folded(pa[i])];
-        const quint16 kb = keys[folded(pb[j])];
+        const quint16 ka = keys[pa[i]];
+        const quint16 kb = keys[pb[j]];
         if (ka != kb)
             return ka < kb ? -1 : 1;
         i += pairA ? 2 : 1;

@@ -207,10 +207,11 @@ RT_EXPORT bool parseSortSpec(const QString& text, std::vector<SortKey>* keys, QS
 // order follows pinyin for the common characters) and every ASCII character
 // sorts before every Chinese one. Case-sensitive; -1, 0 or 1. Characters GBK
 // cannot encode compare as '?', as the code-page conversion writes them.
-// Every list a clerk sorts orders by it: the DataWindow's rows, a tree's
-// items and a sorted list box's, the last two with the letters' case
-// ignored (Qt::CaseInsensitive: A-Z as a-z), as lists have always sorted.
-RT_EXPORT int compareText(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Every list a clerk sorts orders by it alone: the DataWindow's rows, a
+// graph's categories, a tree's items and a sorted list box's, so a name
+// stands in one place in each of them, letter case included ("Tom" before
+// "alice").
+RT_EXPORT int compareText(const QString& a, const QString& b);
 // Value order for sorts, max/min and relational operators: as
 // Value::compareForSort (nulls first), except that two texts compare by
 // compareText().

@@ -250,20 +250,25 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
                 if (fe->reason() == Qt::PopupFocusReason || (now && (now == peer || peer->isAncestorOf(now))))
                     break;
                 focused_ = false;
-                const internal::ClickedAway clicked(peer, fe);
-                focusLost();
+                {
+                    const internal::ClickedAway clicked(peer, fe);
+                    focusLost();
+                }
+                if (self && rt::isValid(self) && internal::holdsFocus(peer))
+                    return true;  // given back by a handler: the widget keeps it
             }
             break;
         case QEvent::KeyPress:
             if (isPeer) {
                 auto* ke = static_cast<QKeyEvent*>(event);
+                const internal::KeyAnswer answer;
                 std::optional<Value> r;
                 const Args args{Value(keyCodeOf(ke)), Value::ulong(quint32(keyFlagsOf(ke->modifiers())))};
                 if (!raise(QStringLiteral("keydown"), args, &r) || isVeto(r))
                     return true;
                 if (keyPressed(ke))
                     return true;
-                if (!self || !rt::isValid(self))
+                if (!self || !rt::isValid(self) || answer.movedFocus())
                     return true;
             }
             break;
@@ -279,6 +284,10 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove: {
+            // A press whose focus the field left took back is not the
+            // control's: a button does not click, a list does not open.
+            if (event->type() == QEvent::MouseButtonPress && internal::ClickedAway::refusedClickOn(peer))
+                return true;
             auto* me = static_cast<QMouseEvent*>(event);
             const Args args = mouseArgs(qobject_cast<QWidget*>(watched), me->position(), me->buttons(),
                                         me->modifiers());

@@ -16,7 +16,12 @@
 //   keydown(keycode, keyflags)     a key was pressed while the control has the
 //                                  focus, before the control handles it
 //                                  (codes in visual.h); a result of 1 vetoes
-//                                  the key: the control never sees it
+//                                  the key: the control never sees it. A key
+//                                  whose handlers (keydown, an edit's or a
+//                                  list's modified on Enter) moved the focus
+//                                  was answered there: it goes no further,
+//                                  to the control or the window
+//                                  (runtime/ui/focus_p.h)
 //   mousedown / mouseup / mousemove / rbuttondown (flags, xpos, ypos)
 //                                  the left button went down or up, the
 //                                  pointer moved, the right button went down;

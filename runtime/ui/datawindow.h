@@ -74,7 +74,10 @@
 //   processenter                        Enter was pressed (but not in a
 //                                       multi-line editor): 1 means handled;
 //                                       otherwise the edit is accepted and
-//                                       the focus goes one row down
+//                                       the focus goes one row down, unless
+//                                       a handler (processenter,
+//                                       itemchanged) moved the focus out of
+//                                       the control: that answered the key
 //   dragenter(source), dragleave(source), dragwithin(source, row, dwo),
 //   dragdrop(source, row, dwo)          on the target of a drag (dragdrop.h;
 //                                       other Visuals get them with source
@@ -523,14 +526,15 @@ private:
     // a widget inside it) by type; its keys, keydown first; its mouse, the
     // control's at that point of the viewport (a left press is the click,
     // true when the editor has no part of it); the focus of the view and
-    // of the editor, the control's as one; the title bar and the overlay
+    // of the editor, the control's as one (true for a focus-out whose
+    // handlers gave the focus back: not delivered); the title bar and the overlay
     // placed again when the view is resized.
     bool editorEvent(QWidget* part, QEvent* event);
     bool editorKey(QKeyEvent* e);
     bool handleEditorMouse(QWidget* part, QMouseEvent* e);
     void editorRightPress(const QPoint& viewportPos);
     bool editorLeftPress(const QPoint& viewportPos);
-    void trackFocus(QEvent* event, bool onEditor);
+    bool trackFocus(QWidget* watched, QEvent* event, bool onEditor);
     void viewResized();
     void applyCandidate(const QString& text);
     QString editorData() const;

@@ -360,7 +360,7 @@ void DwEditor::pickAndMoveOn(QKeyEvent* key)
         else if (popup_)
             popup_->hide();
     }
-    if (!self || picked < 0 || !owner_ || !owner_->isEditor(this))
+    if (!self || picked < 0 || !owner_ || !owner_->isEditor(this) || focusSentAway())
         return;
     // As the operator's key in the editor: the control moves on.
     QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
@@ -502,9 +502,19 @@ int DwEditor::pickChildRow(long row)
     if (!self || !owner)
         return 0;
     const int picked = owner->editorPicked(this, data, display);
-    if (self && owner && owner->isEditor(this) && line_ && picked >= 0)
+    if (self && owner && owner->isEditor(this) && line_ && picked >= 0 && !focusSentAway())
         line_->setFocus(Qt::PopupFocusReason);
     return picked;
+}
+
+bool DwEditor::focusSentAway() const
+{
+    // A pick's handler (itemchanged) that sent the focus on answered the
+    // key that picked: it stays where the handler put it.
+    const QWidget* now = QApplication::focusWidget();
+    const QWidget* view = owner_ ? owner_->widget() : nullptr;
+    return now && view && now != view && !view->isAncestorOf(now) && !(popup_ && popup_->isAncestorOf(now))
+           && !(combo_ && combo_->view()->window()->isAncestorOf(now));
 }
 
 // Text operations --------------------------------------------------------------------

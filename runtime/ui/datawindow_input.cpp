@@ -156,6 +156,9 @@ void DataWindow::viewMousePress(QMouseEvent* e)
     const QPoint pos = e->position().toPoint();
     lastPointer_ = pos;
     QPointer<DataWindow> self(this);
+    // The field left refused its text and took the focus back.
+    if (internal::ClickedAway::refusedClickOn(view_))
+        return;
 
     // Grid: a press on the right edge of a column title resizes the column.
     if (e->button() == Qt::LeftButton && painter_->isGrid() && pos.y() < view_->headerHeight()) {
@@ -488,14 +491,16 @@ bool DataWindow::enterKey(bool fromEditor)
     QPointer<DataWindow> self(this);
     const long n = ds_->rowCount();
     const long row = ds_->getRow();
+    const bool hadFocus = hasFocus();
     std::optional<Value> r;
     if (!raise(QStringLiteral("processenter"), {}, &r) || !self)
         return true;
     if (r && !r->isNull() && r->toLong() == 1)
         return true;
-    if (acceptText() < 0)
+    if (acceptText() < 0 || !self)
         return true;
-    if (row < n)
+    // A handler that sent the focus out of the control answered the key.
+    if (row < n && !(hadFocus && !hasFocus()))
         moveTo(row + 1, column_, false);
     return true;
 }
@@ -613,10 +618,11 @@ bool DataWindow::editorKey(QKeyEvent* e)
 {
     std::optional<Value> r;
     QPointer<DataWindow> self(this);
+    const internal::KeyAnswer answer;
     const Args args{Value(keyCodeOf(e)), Value::ulong(quint32(keyFlagsOf(e->modifiers())))};
-    if (!raise(QStringLiteral("keydown"), args, &r) || !self || isVeto(r))
+    if (!raise(QStringLiteral("keydown"), args, &r) || !self || isVeto(r) || answer.movedFocus())
         return true;
-    return handleKey(e, true);
+    return handleKey(e, true) || !self || answer.movedFocus();
 }
 
 void DataWindow::focusGained()
@@ -666,9 +672,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == view_) {
         switch (event->type()) {
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            trackFocus(event, false);
-            return false;
+        case QEvent::FocusOut: return trackFocus(static_cast<QWidget*>(watched), event, false);
         case QEvent::Resize:
             viewResized();
             break;
@@ -698,9 +702,7 @@ bool DataWindow::editorEvent(QWidget* part, QEvent* event)
     case QEvent::ShortcutOverride:
         return claimTab(event);
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        trackFocus(event, true);
-        return false;
+    case QEvent::FocusOut: return trackFocus(part, event, true);
     default:
         return false;
     }
@@ -711,7 +713,7 @@ bool DataWindow::editorEvent(QWidget* part, QEvent* event)
 // in). Coming to the view, the focus passes on to the editor, and leaving
 // from it drops a press on a cell that takes no input (focusGained,
 // focusLost); the editor's own are Control's alone.
-void DataWindow::trackFocus(QEvent* event, bool onEditor)
+bool DataWindow::trackFocus(QWidget* watched, QEvent* event, bool onEditor)
 {
     if (event->type() == QEvent::FocusIn) {
         if (!focusTracked_) {
@@ -723,20 +725,24 @@ void DataWindow::trackFocus(QEvent* event, bool onEditor)
         } else if (editor_ && !onEditor) {
             editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
         }
-        return;
+        return false;
     }
     auto* fe = static_cast<QFocusEvent*>(event);
     QWidget* now = QApplication::focusWidget();
     const bool inside = now
                         && (now == view_ || view_->isAncestorOf(now) || (onEditor && editor_ && editor_->isDropped()));
     if (fe->reason() == Qt::PopupFocusReason || inside || !focusTracked_)
-        return;
+        return false;
     focusTracked_ = false;
-    const internal::ClickedAway clicked(view_, fe);
-    if (onEditor)
-        Control::focusLost();
-    else
-        focusLost();
+    const QPointer<QWidget> left(watched);
+    {
+        const internal::ClickedAway clicked(view_, fe);
+        if (onEditor)
+            Control::focusLost();
+        else
+            focusLost();
+    }
+    return internal::holdsFocus(left);  // given back by a handler: it keeps it
 }
 
 void DataWindow::viewResized()

@@ -215,6 +215,9 @@ private:
     // picked, then the key moves on from the cell as it does from the
     // editor (not when the pick was refused).
     void pickAndMoveOn(QKeyEvent* key);
+    // Whether the focus went out of the control and its lists: a handler
+    // of the pick sent it on.
+    bool focusSentAway() const;
 
     QPointer<DataWindow> owner_;
     QString column_;

@@ -394,13 +394,11 @@ void SingleLineEdit::commit()
 
 bool SingleLineEdit::keyPressed(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
     // The key then goes on to the window (its default button), unless the
-    // modified handler moved the focus: that answered the key.
-    const QPointer<QWidget> before = QApplication::focusWidget();
-    commit();
-    return QApplication::focusWidget() != before;
+    // modified handler moved the focus (Control::eventFilter).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        commit();
+    return false;
 }
 
 void SingleLineEdit::focusLost()

@@ -9,6 +9,8 @@
 //                 `modified` or the last setText(), and before losefocus. A
 //                 handler's setFocus moves the focus on after Enter, Tab or
 //                 any leaving but a click, which keeps the field clicked
+//                 unless the move is back to this very field (a refusal);
+//                 an Enter whose handler moved the focus goes no further
 //                 (runtime/ui/focus_p.h)
 //
 // Positions and lengths of SelectText and its friends count bytes of the

@@ -29,11 +29,8 @@ bool beginsWith(const QString& item, const QString& prefix)
 }
 
 // The order of a sorted list: every list a clerk sorts orders alike (the
-// DataWindow's GBK text order), letter case ignored.
-int compareItems(const QString& a, const QString& b)
-{
-    return rt::dw::compareText(a, b, Qt::CaseInsensitive);
-}
+// DataWindow's GBK text order, letter case included).
+int compareItems(const QString& a, const QString& b) { return rt::dw::compareText(a, b); }
 
 // The edit field of an editable list. What the operator types, pastes,
 // drops or brings with the middle button is taken by the paste rule
@@ -126,7 +123,7 @@ void DropDownListBox::setText(const QString& text)
     } else {
         int row = -1;
         for (int i = 0; i < c->count(); ++i) {
-            if (compareItems(c->itemText(i), text) == 0) {
+            if (c->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
                 row = i;
                 break;
             }

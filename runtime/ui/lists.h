@@ -2,8 +2,8 @@
 //
 // Items are numbered from 1; index 0 means "no item" (nothing chosen).
 // Sorted lists (the default) place each added item in the order of every
-// list a clerk sorts (rt::dw::compareText: GBK, Chinese by pinyin), ignoring
-// letter case. Item searches match the beginning of an item's text,
+// list a clerk sorts (rt::dw::compareText: GBK, Chinese by pinyin, letter
+// case included). Item searches match the beginning of an item's text,
 // ignoring letter case. Adding items never chooses one. A drop-down list
 // box's item may carry a value of the owner's (itemData): it travels with
 // its item when other items are inserted or deleted around it.
@@ -57,7 +57,8 @@ public:
     QLineEdit* lineEdit() const;            // null without AllowEdit
 
     // The edit text (AllowEdit) or the chosen item's text. Setting it
-    // without AllowEdit chooses the item with exactly that text, or none.
+    // without AllowEdit chooses the item with that text (letter case
+    // aside), or none.
     QString text() const override;
     void setText(const QString& text) override;
 

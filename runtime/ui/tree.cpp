@@ -18,18 +18,15 @@ namespace {
 
 constexpr int kHandleRole = Qt::UserRole + 1;
 
-// Labels order as every list a clerk sorts: the DataWindow's text order
-// (GBK, so Chinese names by pinyin), letter case ignored.
-int compareLabels(const QString& a, const QString& b)
-{
-    return rt::dw::compareText(a, b, Qt::CaseInsensitive);
-}
-
-// An item that sorts by its label in that order (Qt's own compares code
-// points).
+// An item that sorts by its label as every list a clerk sorts: the
+// DataWindow's text order (GBK, so Chinese names by pinyin; Qt's own
+// compares code points).
 class Item : public QTreeWidgetItem {
 public:
-    bool operator<(const QTreeWidgetItem& other) const override { return compareLabels(text(0), other.text(0)) < 0; }
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return rt::dw::compareText(text(0), other.text(0)) < 0;
+    }
 };
 
 }  // namespace
@@ -172,7 +169,7 @@ int TreeView::sortedRow(QTreeWidgetItem* parent, const QString& label) const
     const int count = parent ? parent->childCount() : tw->topLevelItemCount();
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* c = parent ? parent->child(i) : tw->topLevelItem(i);
-        const int cmp = compareLabels(c->text(0), label);
+        const int cmp = rt::dw::compareText(c->text(0), label);
         if ((sortType_ == Ascending && cmp > 0) || (sortType_ == Descending && cmp < 0))
             return i;
     }

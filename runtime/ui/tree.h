@@ -33,8 +33,8 @@
 //
 // Sorting (sortItems, sortAll, the SortType of insertion) compares labels
 // as every list a clerk sorts (rt::dw::compareText: GBK, Chinese names by
-// pinyin, as the DataWindows beside the tree sort them), ignoring letter
-// case; equal labels keep their order. Sorting keeps each item's
+// pinyin, letter case included, as the DataWindows beside the tree sort
+// them); equal labels keep their order. Sorting keeps each item's
 // expanded state, its children and the current item.
 //
 // Labels are never cut with an ellipsis: the column is as wide as the

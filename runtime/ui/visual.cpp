@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QSet>
+#include <QTimer>
 #include <utility>
 
 namespace rt::ui {
@@ -429,9 +430,12 @@ int Visual::setFocus()
     QWidget* w = widget();
     if (!w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
         return -1;
-    if (!internal::ClickedAway::keepsFocusFrom(w))
-        w->setFocus(Qt::OtherFocusReason);
-    return 1;
+    switch (internal::ClickedAway::requestFor(w)) {
+    case internal::ClickedAway::Request::Carried: w->setFocus(Qt::OtherFocusReason); return 1;
+    case internal::ClickedAway::Request::Holds: return 1;
+    case internal::ClickedAway::Request::LetGo: return -1;
+    }
+    return -1;
 }
 
 // The focus left for a click ------------------------------------------------------
@@ -441,6 +445,7 @@ namespace internal {
 namespace {
 
 ClickedAway* clickedAwayHeld = nullptr;
+QPointer<QWidget> refusedClick;  // the widget whose click a refusal won over
 
 // The window a widget lies in as the operator sees it: its sheet (the MDI
 // sub-window), else its top-level window.
@@ -467,26 +472,45 @@ ClickedAway::ClickedAway(QWidget* left, const QFocusEvent* event) : left_(left)
 
 ClickedAway::~ClickedAway()
 {
-    if (held_)
-        clickedAwayHeld = outer_;
+    if (!held_)
+        return;
+    clickedAwayHeld = outer_;
+    // The field left took the focus back: the press that follows at once,
+    // within this turn of the event loop, is not the clicked control's.
+    const QWidget* now = QApplication::focusWidget();
+    if (clicked_ && left_ && now && (now == left_ || left_->isAncestorOf(now))) {
+        refusedClick = clicked_;
+        QTimer::singleShot(0, qApp, [] { refusedClick = nullptr; });
+    }
 }
 
-bool ClickedAway::keepsFocusFrom(const QWidget* target)
+bool ClickedAway::refusedClickOn(const QWidget* widget)
+{
+    return widget && refusedClick && (refusedClick == widget || widget->isAncestorOf(refusedClick));
+}
+
+ClickedAway::Request ClickedAway::requestFor(const QWidget* target)
 {
     if (!target)
-        return false;
+        return Request::Carried;
     for (const ClickedAway* c = clickedAwayHeld; c; c = c->outer_) {
         const QWidget* clicked = c->clicked_;
         if (!clicked || QApplication::focusWidget() != clicked)
             continue;
         if (target == clicked || target->isAncestorOf(clicked))
-            return true;
+            return Request::Holds;
+        if (target == c->left_)
+            return Request::Carried;  // the field left takes the caret back
         const QWidget* home = operatorWindowOf(target);
         if (home == operatorWindowOf(clicked) || (c->left_ && home == operatorWindowOf(c->left_)))
-            return true;
+            return Request::LetGo;
     }
-    return false;
+    return Request::Carried;
 }
+
+KeyAnswer::KeyAnswer() : before_(QApplication::focusWidget()), hadFocus_(before_) {}
+
+bool KeyAnswer::movedFocus() const { return QApplication::focusWidget() != before_ || (hadFocus_ && !before_); }
 
 }  // namespace internal
 

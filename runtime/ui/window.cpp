@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
@@ -325,8 +326,11 @@ int Window::setFocus()
     QWidget* outer = outerWidget();
     if (!open_ || !outer)
         return -1;
-    if (internal::ClickedAway::keepsFocusFrom(outer))
-        return 1;   // the operator clicked elsewhere while a handler ran
+    switch (internal::ClickedAway::requestFor(outer)) {
+    case internal::ClickedAway::Request::Carried: break;
+    case internal::ClickedAway::Request::Holds: return 1;
+    case internal::ClickedAway::Request::LetGo: return -1;  // the operator clicked elsewhere while a handler ran
+    }
     if (subWindow_ && frame_ && frame_->mdiClient())
         frame_->mdiClient()->area()->setActiveSubWindow(subWindow_);
     else {
@@ -548,16 +552,19 @@ bool Window::handleKey(QKeyEvent* event)
         return true;
     }
     QPointer<Window> guard(this);
+    const internal::KeyAnswer answer;
     const std::optional<Value> r =
         triggerEvent(QStringLiteral("key"), {Value(code), Value::ulong(quint32(keyFlagsOf(event->modifiers())))});
     if (!guard || !open_)
         return true;
-    if (r && r->toLong() == 1)
+    if ((r && r->toLong() == 1) || answer.movedFocus())
         return true;
     if (code == keys::Escape && event->modifiers() == Qt::NoModifier)
         return clickButton(cancelButton());
     if (code == keys::Enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        // Enter clicks a focused command button; on a check box or a radio
+        // button it is the default button's, as anywhere else.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         if (focused && peer_->isAncestorOf(focused) && focused->isEnabled()) {
             focused->click();
             return true;

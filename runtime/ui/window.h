@@ -36,8 +36,9 @@
 // User events are plain triggerEvent()/postEvent() calls.
 //
 // Keyboard rules: Esc clicks the cancel button (through the button's own
-// clicked signal) when one is set and enabled; Enter clicks the default
-// button when one is set and the key event did not handle it; Alt+F4 asks
+// clicked signal) when one is set and enabled; Enter clicks the focused
+// button, else the default button when one is set, unless the key event
+// handled it or its handler moved the focus (that answered it); Alt+F4 asks
 // the window to close, as does the close box. A window without a control
 // menu has no close box of its own, but a desktop may frame it with one:
 // there a close request (the close box, Alt+F4, the desktop's close) answers

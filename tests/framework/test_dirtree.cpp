@@ -505,8 +505,8 @@ TEST_F(GetOpenFiles, AnswersEmptyOnCancelAndOnTheCloseBox)
                       [&](w_getopenfiles* d) {
                           EXPECT_EQ(d->ddlb_filetype->itemText(1), QStringLiteral("所有文件 *.*"));
                           click(d->tv_1, reveal(d->tv_1, root_));
-                          EXPECT_EQ(listed(d), (QStringList{QStringLiteral("a.txt"), QStringLiteral("README")}))
-                              << "\"*.*\" lists a file without an extension too";
+                          EXPECT_EQ(listed(d), (QStringList{QStringLiteral("README"), QStringLiteral("a.txt")}))
+                              << "\"*.*\" lists a file without an extension too, in the one order of lists";
                           clickFile(d, QStringLiteral("a.txt"));
                           if (cancel)
                               testsupport::mouseClick(d->cb_1->widget());

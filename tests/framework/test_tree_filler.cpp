@@ -423,27 +423,28 @@ TEST_F(TreeFillerMenu, SortsEveryLevelBelowTheRootOrTheCurrentItemsChildren)
     const qint64 sales = children(tv, r).value(0);
     ASSERT_EQ(labels(tv, sales), QStringList({"Zhang", "li"}));
 
-    // Labels compare without case; the top level stays as it was.
+    // Labels compare as the grids sort, letter case included ("Sales"
+    // before "admin"); the top level stays as it was.
     rightClick(tv, on(tv, r), {"全部排序", "降序"});
-    EXPECT_EQ(labels(tv, r), QStringList({"财务部", "Sales", "admin"}));
-    EXPECT_EQ(labels(tv, sales), QStringList({"Zhang", "li"}));
+    EXPECT_EQ(labels(tv, r), QStringList({"财务部", "admin", "Sales"}));
+    EXPECT_EQ(labels(tv, sales), QStringList({"li", "Zhang"}));
     EXPECT_EQ(labels(tv, 0), QStringList({"公司员工", "Aardvark"}));
     EXPECT_TRUE(expanded(tv, sales)) << "sorting keeps what was open";
     rightClick(tv, on(tv, r), {"全部排序", "升序"});
-    EXPECT_EQ(labels(tv, r), QStringList({"admin", "Sales", "财务部"}));
-    EXPECT_EQ(labels(tv, sales), QStringList({"li", "Zhang"}));
+    EXPECT_EQ(labels(tv, r), QStringList({"Sales", "admin", "财务部"}));
+    EXPECT_EQ(labels(tv, sales), QStringList({"Zhang", "li"}));
 
     // Only the current item's children.
     tv->selectItem(r);
     rightClick(tv, on(tv, sales), {"本条排序", "降序"});
-    EXPECT_EQ(labels(tv, r), QStringList({"财务部", "Sales", "admin"}));
-    EXPECT_EQ(labels(tv, sales), QStringList({"li", "Zhang"}));
+    EXPECT_EQ(labels(tv, r), QStringList({"财务部", "admin", "Sales"}));
+    EXPECT_EQ(labels(tv, sales), QStringList({"Zhang", "li"}));
     EXPECT_EQ(tv->findItem(TreeView::CurrentTreeItem, 0), r);
 
     // No current item: nothing moves.
     tv->selectItem(0);
     rightClick(tv, on(tv, r), {"本条排序", "升序"});
-    EXPECT_EQ(labels(tv, r), QStringList({"财务部", "Sales", "admin"}));
+    EXPECT_EQ(labels(tv, r), QStringList({"财务部", "admin", "Sales"}));
     EXPECT_EQ(labels(tv, 0), QStringList({"公司员工", "Aardvark"}));
     EXPECT_TRUE(tv->treeWidget()->updatesEnabled()) << "redrawing is back on";
 }

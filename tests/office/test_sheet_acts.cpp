@@ -16,7 +16,10 @@
 // - Escape in a cell whose text the clerk changed puts the stored text
 //   back, says nothing and leaves the sheet open;
 // - F1 opens one help page: the sheet's own section where the business
-//   help has one, else the program's help.
+//   help has one, else the program's help;
+// - Enter in each edit and drop-down list (its text changed first, so its
+//   modified runs) changes nothing in the controls its handler sent the
+//   focus to: the key is answered by the handler, once.
 // The same under a window manager (office_wm), where the window that takes
 // the keys is the one the clerk clicked.
 #include "office_fixture.h"
@@ -27,10 +30,14 @@
 #include "framework-ext/dialog_help.h"
 #include "framework/menus/qarn_m_win.h"
 #include "runtime/ui/datawindow_paint.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/lists.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -53,11 +60,13 @@ template <class C> struct Placed {
     int page = 0;
 };
 
-// The grids, tabs and trees of a window, each with the page that shows it.
+// The grids, tabs, trees, edits and drop-down lists of a window, each with
+// the page that shows it.
 struct Controls {
     QList<Placed<u_dw>> grids;
     QList<Placed<rt::ui::Tab>> tabs;
     QList<Placed<rt::ui::TreeView>> trees;
+    QList<Placed<rt::ui::Control>> fields;
 };
 
 void collect(rt::ui::Visual* v, rt::ui::Tab* tab, int page, Controls& out)
@@ -67,6 +76,8 @@ void collect(rt::ui::Visual* v, rt::ui::Tab* tab, int page, Controls& out)
             out.grids << Placed<u_dw>{dw, tab, page};
         else if (auto* tree = qobject_cast<rt::ui::TreeView*>(c))
             out.trees << Placed<rt::ui::TreeView>{tree, tab, page};
+        else if (qobject_cast<rt::ui::SingleLineEdit*>(c) || qobject_cast<rt::ui::DropDownListBox*>(c))
+            out.fields << Placed<rt::ui::Control>{qobject_cast<rt::ui::Control*>(c), tab, page};
         if (auto* inner = qobject_cast<rt::ui::Tab*>(c)) {
             out.tabs << Placed<rt::ui::Tab>{inner, tab, page};
             for (int i = 1; i <= inner->pageCount(); ++i)
@@ -174,6 +185,76 @@ QList<const rt::ui::DwItem*> shownColumns(u_dw* dw, long row)
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->rect.x() < b->rect.x(); });
     return out;
 }
+
+// What a control the focus lands on shows, as a key could change it: a
+// button's check and its clicks, an edit's or a list's text and item.
+class LandingsWatched : public QObject {
+public:
+    LandingsWatched()
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { landed(now); });
+    }
+    // The controls landed on whose state differs now from when the focus
+    // came to them, each with its state then and now.
+    QStringList changed() const
+    {
+        QStringList out;
+        for (const Landing& l : landings_)
+            if (l.widget && stateOf(l.widget) != l.state)
+                out << QString::fromStdString(testsupport::controlNameOf(l.widget)) + QStringLiteral(": \"") + l.state
+                           + QStringLiteral("\" -> \"") + stateOf(l.widget) + QLatin1Char('"');
+        return out;
+    }
+
+private:
+    struct Landing {
+        QPointer<QWidget> widget;
+        QString state;
+    };
+    void landed(QWidget* now)
+    {
+        if (!now)
+            return;
+        for (const Landing& l : landings_)
+            if (l.widget == now)
+                return;
+        if (auto* button = qobject_cast<QAbstractButton*>(now))
+            connect(button, &QAbstractButton::clicked, this, [this, button] { ++clicks_[button]; });
+        landings_.push_back({now, stateOf(now)});
+    }
+    QString stateOf(QWidget* w) const
+    {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return QStringLiteral("checked %1, clicked %2").arg(b->isChecked()).arg(clicks_.value(b));
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return QStringLiteral("%1 %2").arg(c->currentIndex()).arg(c->currentText());
+        return {};
+    }
+    std::vector<Landing> landings_;
+    QHash<const QObject*, int> clicks_;
+};
+
+// A modal window that opens while it lives (a handler's dialog or finder)
+// is closed once it shows, its title kept.
+class ModalsEnded {
+public:
+    ModalsEnded() { arm(); }
+    QStringList ended;
+
+private:
+    void arm()
+    {
+        driver_.when([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
+                     [this] {
+                         ended << QApplication::activeModalWidget()->windowTitle();
+                         testsupport::UiDriver::closeLeftOpen();
+                         arm();
+                     });
+    }
+    testsupport::UiDriver driver_;
+};
 
 class SheetActs : public testsupport::SaleRoundTest {
 protected:
@@ -479,6 +560,64 @@ TEST_F(SheetActs, F1OpensOneHelpPageTheSheetsOwnSectionWhereItHasOne)
         ASSERT_TRUE(testsupport::makeActive(main->widget()));
     });
     rt::ui::closeHelpBrowser();
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+TEST_F(SheetActs, EnterInAnEditOrListChangesNothingWhereTheFocusLands)
+{
+    int checked = 0;
+    int movedOn = 0;
+    onEverySheet([&](rt::ui::Window* w, const Controls& controls) {
+        QPointer<rt::ui::Window> sheet(w);
+        ModalsEnded modals;
+        for (const auto& f : controls.fields) {
+            if (!sheet)
+                return;
+            show(f, controls);
+            rt::ui::Control* field = f.control;
+            auto* edit = qobject_cast<rt::ui::SingleLineEdit*>(field);
+            auto* list = qobject_cast<rt::ui::DropDownListBox*>(field);
+            if (!field->widget()->isVisible() || !field->widget()->isEnabled() || (edit && edit->displayOnly()))
+                continue;
+            QWidget* into = edit ? static_cast<QWidget*>(edit->lineEdit()) : list->lineEdit();
+            mouseClick(into ? into : field->widget());
+            settle();
+            if (!field->hasFocus())
+                continue;  // its own getfocus sent the focus on
+            // A change, so that Enter raises modified: the last character
+            // taken away, else a first one typed (an entry's own first).
+            const QString text = field->text();
+            if (edit || list->allowEdit()) {
+                if (!text.isEmpty()) {
+                    testsupport::keyClick(Qt::Key_End);
+                    testsupport::keyClick(Qt::Key_Backspace);
+                } else {
+                    const QString first = list && list->totalItems() > 0 ? list->itemText(1).left(1) : QString();
+                    testsupport::keyClicks(first.isEmpty() ? QStringLiteral("1") : first);
+                }
+                settle();
+                if (!field->hasFocus())
+                    continue;  // a full field moved on by itself
+            }
+            const QString where = nameOf(field);
+            LandingsWatched landings;
+            testsupport::keyClick(Qt::Key_Return);
+            settle();
+            ++checked;
+            if (!field->hasFocus())
+                ++movedOn;
+            if (const QStringList changed = landings.changed(); !changed.isEmpty())
+                faults << where + QStringLiteral(": Enter changed where the focus went: ")
+                              + changed.join(QStringLiteral("; "));
+            if (!sheet || !sheet->isOpen()) {
+                faults << where + QStringLiteral(": Enter closed the sheet");
+                return;
+            }
+            ASSERT_TRUE(testsupport::makeActive(sheet->widget()));
+        }
+    });
+    EXPECT_GT(checked, 60);
+    EXPECT_GT(movedOn, 20);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
 }
 

@@ -164,9 +164,15 @@ TEST_F(StaffQuery, ATreeSelectionFiltersAndSortsTheListByTheItemsCode)
 }
 
 // The tree sorted from its menu orders the names as the list beside it
-// sorts its rows: one order on one sheet.
+// sorts its rows: one order on one sheet, letter case included (Latin
+// names of mixed case beside Chinese ones).
 TEST_F(StaffQuery, TheTreeSortsNamesAsTheListBesideIt)
 {
+    for (const auto& [emp, name] : {std::pair{"E06", "alice"}, std::pair{"E07", "Tom"}}) {
+        addOperator(QString::fromLatin1(emp), QString::fromLatin1(name), QStringLiteral("pw"));
+        exec(QStringLiteral("UPDATE employee SET dept_code = 'D01' WHERE emp_no = ?"), {QString::fromLatin1(emp)});
+        ASSERT_COMMITS(tr());
+    }
     auto* w = openSheet<w_ask_tree_ygb>();
     ASSERT_TRUE(w);
     testsupport::settle();
@@ -181,7 +187,7 @@ TEST_F(StaffQuery, TheTreeSortsNamesAsTheListBesideIt)
     QStringList names;
     for (long r = 1; r <= w->dw_1->rowCount(); ++r)
         names << w->dw_1->getItemString(r, QStringLiteral("emp_name"));
-    EXPECT_EQ(names, (QStringList{"赵六", "张三", "王五", "孙七", "李四"}));
+    EXPECT_EQ(names, (QStringList{"赵六", "张三", "王五", "孙七", "李四", "alice", "Tom"}));
 
     ASSERT_EQ(tv->sortAll(top, rt::ui::TreeView::Descending), 1);
     EXPECT_EQ(treeLabels(tv, top), (QStringList{"业务部", "票务部", "空部门", "财务部"}));
@@ -194,6 +200,8 @@ TEST_F(StaffQuery, TheTreeSortsNamesAsTheListBesideIt)
                 inList << name;
         EXPECT_EQ(under, inList) << dept;
     }
+    EXPECT_EQ(treeLabels(tv, treeChild(tv, top, QStringLiteral("业务部"))),
+              (QStringList{"张三", "王五", "alice", "Tom"}));
     rt::ui::close(w);
 }
 

@@ -17,6 +17,7 @@
 #include "stats/segquery.h"
 #include "stats/w_sale_seg.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -98,6 +99,19 @@ protected:
         list->of_selectitem(text ? QString::fromUtf8(text) : QStringLiteral("\x01"), 0);
         if (!text)
             list->of_selectitem(0);
+    }
+    // The sheet open on two MU tickets of SHA-PEK, the second with its
+    // return: SHA-PEK-SHA.
+    w_sale_seg* openOnTwoTicketsOfASegment()
+    {
+        addTickets({
+            {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
+            {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
+        });
+        testsupport::showActive(frame()->widget());
+        auto* w = openSheet<w_sale_seg>();
+        settle();
+        return w;
     }
     // The listed tickets' ids, sorted, with the summary line's count and total.
     static QString listed(w_sale_seg* w)
@@ -238,20 +252,52 @@ TEST_F(SaleSeg, ListsByStatusCarrierAndSegmentWithTheirCountAndTotal)
 // destination (the carrier's chain names the origin).
 TEST_F(SaleSeg, ACityTypedAfterAClickLandsInTheListClicked)
 {
-    addTickets({
-        {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
-        {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
-    });
-    testsupport::showActive(frame()->widget());
-    auto* w = openSheet<w_sale_seg>();
+    w_sale_seg* w = openOnTwoTicketsOfASegment();
     ASSERT_TRUE(w);
-    settle();
     ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(w->ddlb_airlines->lineEdit(), QStringLiteral("M")));
     ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(w->ddlb_pto->lineEdit(), QStringLiteral("P")));
     click(w->cb_ok);
     settle();
     EXPECT_EQ(w->ddlb_pfrom->lineEdit()->text(), QString());
     EXPECT_EQ(w->ddlb_pto->lineEdit()->text(), QStringLiteral("PEK-首都机场"));
+    EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_seg4"));
+    EXPECT_EQ(listed(w), QStringLiteral("1,2 n=2 sum=2200.50"));
+    EXPECT_TRUE(messages().empty());
+}
+
+// The route typed with Enter after each list, as a clerk runs the query
+// from the keyboard: each Enter moves on along the chain and does nothing
+// more. The arrival's Enter leaves 含返程 as it was (the focus on it), and
+// the search finds both tickets of the segment.
+TEST_F(SaleSeg, EnterAfterEachListMovesOnAndTicksNothing)
+{
+    w_sale_seg* w = openOnTwoTicketsOfASegment();
+    ASSERT_TRUE(w);
+    ASSERT_NO_FATAL_FAILURE(testsupport::giveFocus(w->ddlb_airlines->widget()));
+    const struct {
+        u_ddlb* list;
+        const char* typed;
+        rt::ui::Control* next;
+    } route[] = {
+        {w->ddlb_airlines, "MU", w->ddlb_pfrom},
+        {w->ddlb_pfrom, "SHA", w->ddlb_pto},
+        {w->ddlb_pto, "PEK", w->cbx_rtn},
+    };
+    for (const auto& step : route) {
+        SCOPED_TRACE(step.typed);
+        testsupport::keyClicks(step.list->widget(), QString::fromLatin1(step.typed));
+        testsupport::keyClick(step.list->widget(), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(step.next->widget()->hasFocus())
+            << "the focus is on " << testsupport::controlNameOf(QApplication::focusWidget());
+    }
+    EXPECT_FALSE(w->cbx_rtn->isChecked()) << "the arrival's Enter ticked 含返程";
+    // A check box is no command button: Enter on it ticks nothing either.
+    testsupport::keyClick(w->cbx_rtn->widget(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(w->cbx_rtn->isChecked()) << "Enter on 含返程 ticked it";
+    click(w->cb_ok);
+    settle();
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_seg4"));
     EXPECT_EQ(listed(w), QStringLiteral("1,2 n=2 sum=2200.50"));
     EXPECT_TRUE(messages().empty());

@@ -113,6 +113,40 @@ public:
     }
     QString focus() const { return focusName({a, b, c, ok}); }
 
+    // The fields A may be: an edit mask, an editable drop-down list.
+    Control* placeMask(const char* mask)
+    {
+        auto* e = place<EditMask>("a", 300, 10);
+        e->setMaskText(QString::fromLatin1(mask));
+        return e;
+    }
+    Control* placeList()
+    {
+        auto* d = place<DropDownListBox>("a", 300, 10);
+        d->setAllowEdit(true);
+        d->addItem(QStringLiteral("PEK"));
+        d->addItem(QStringLiteral("SHA"));
+        return d;
+    }
+    // A grid of two employees beside the fields, and the point of a cell.
+    DataWindow* placeGrid()
+    {
+        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+        dw->move(1000, 300);
+        dw->setSize(1900, 1200);
+        dw->setTabOrder(50);
+        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
+        dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
+        dw->resetUpdate();
+        return dw;
+    }
+    static QPoint cellAt(DataWindow* dw, long row, const char* column)
+    {
+        dw->painter()->sync();
+        const QRect r = dw->painter()->item(QString::fromLatin1(column))->rect;
+        return dw->viewportPoint(row, QPoint(r.left() + 8, r.center().y()));
+    }
+
     Window* w = nullptr;
     Control* a = nullptr;
     SingleLineEdit* b = nullptr;
@@ -129,13 +163,7 @@ TEST_F(ClickedFocus, AClickPutsTheKeysWhereItLandsAndEnterOrTabGoOnAlongTheChain
         bool enterCommits;  // a multi-line edit takes Enter as a new line
     } cases[] = {
         {"single-line edit", [](ClickedFocus* t) { return t->place<SingleLineEdit>("a", 300, 10); }, true},
-        {"edit mask",
-         [](ClickedFocus* t) {
-             auto* e = t->place<EditMask>("a", 300, 10);
-             e->setMaskText(QStringLiteral("#####"));
-             return e;
-         },
-         true},
+        {"edit mask", [](ClickedFocus* t) { return t->placeMask("#####"); }, true},
         {"multi-line edit",
          [](ClickedFocus* t) {
              auto* e = t->place<MultiLineEdit>("a", 300, 10);
@@ -143,15 +171,7 @@ TEST_F(ClickedFocus, AClickPutsTheKeysWhereItLandsAndEnterOrTabGoOnAlongTheChain
              return e;
          },
          false},
-        {"drop-down list box with an edit",
-         [](ClickedFocus* t) {
-             auto* d = t->place<DropDownListBox>("a", 300, 10);
-             d->setAllowEdit(true);
-             d->addItem(QStringLiteral("PEK"));
-             d->addItem(QStringLiteral("SHA"));
-             return d;
-         },
-         true},
+        {"drop-down list box with an edit", [](ClickedFocus* t) { return t->placeList(); }, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.kind);
@@ -197,19 +217,91 @@ TEST_F(ClickedFocus, AClickPutsTheKeysWhereItLandsAndEnterOrTabGoOnAlongTheChain
     }
 }
 
+// A field check that refuses the text and puts the caret back: a click
+// elsewhere does not take the caret from the field it refuses, whatever
+// was clicked (another field, a grid's cell, a button, which then does not
+// click), and the next keys land in it; a text it takes lets the click
+// keep the focus, the chain's move not carried out. setFocus answers
+// whether the focus moved.
+TEST_F(ClickedFocus, AFieldThatRefusesItsTextKeepsTheCaretWhereverTheClickWent)
+{
+    const struct {
+        const char* kind;
+        std::function<Control*(ClickedFocus*)> make;
+    } cases[] = {
+        {"single-line edit", [](ClickedFocus* t) { return t->place<SingleLineEdit>("a", 300, 10); }},
+        {"edit mask", [](ClickedFocus* t) { return t->placeMask("!!!!!"); }},
+        {"drop-down list box with an edit", [](ClickedFocus* t) { return t->placeList(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kind);
+        ASSERT_NO_FATAL_FAILURE(build([&] { return k.make(this); }));
+        ok->setEnabled(true);
+        int clicked = 0;
+        ok->on("clicked", [&clicked](rt::Object*, const rt::Args&) {
+            ++clicked;
+            return Value(0);
+        });
+        DataWindow* dw = placeGrid();
+        dw->widget()->show();
+        testsupport::settle();
+        // A text with an X is refused: the caret goes back. Another goes on
+        // along the chain.
+        QList<int> answers;
+        a->on("modified", [this, &answers](rt::Object*, const rt::Args&) {
+            ++modified;
+            answers << (a->text().contains(QLatin1Char('X')) ? a->setFocus() : b->setFocus());
+            return Value(0);
+        });
+        const QPoint cell = cellAt(dw, 2, "emp_name");
+        const struct {
+            const char* what;
+            QWidget* widget;
+            QPoint at;
+        } clicks[] = {
+            {"another field", fieldOf(c), QPoint()},
+            {"a grid's cell", dw->view()->viewport(), cell},
+            {"a button", ok->widget(), QPoint()},
+        };
+        char round = '1';
+        for (const auto& into : clicks) {
+            SCOPED_TRACE(into.what);
+            testsupport::mouseClick(fieldOf(a));
+            const char refused[] = {'X', round++, 0};  // a text other than the last one
+            ASSERT_TRUE(holds(a->widget()));
+            testsupport::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), refused));
+            answers.clear();
+            into.at.isNull() ? testsupport::mouseClick(into.widget) : testsupport::mouseClick(into.widget, into.at);
+            testsupport::settle();
+            EXPECT_EQ(focus(), "a") << "the click took the caret from the field that refused its text";
+            EXPECT_EQ(answers, QList<int>{1});
+            ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), "9"));
+            EXPECT_TRUE(a->text().trimmed().endsWith(QLatin1Char('9'))) << a->text().toStdString();
+            EXPECT_EQ(c->text(), "");
+            EXPECT_EQ(clicked, 0) << "the button clicked while the field kept the caret";
+            EXPECT_EQ(dw->getRow(), 1) << "the grid took the click";
+        }
+        // A text it takes: the click keeps the place clicked, and the
+        // chain's move is not carried out.
+        testsupport::mouseClick(fieldOf(a));
+        testsupport::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), "12"));
+        answers.clear();
+        testsupport::mouseClick(fieldOf(c));
+        EXPECT_EQ(focus(), "sle_c");
+        EXPECT_EQ(answers, QList<int>{-1}) << "setFocus answered a move not carried out";
+        TearDown();
+    }
+}
+
 // A click into a cell of a grid takes its keys there; a changed cell of the
 // grid left by a click into a field does not follow the grid's losefocus
 // handler either.
 TEST_F(ClickedFocus, AGridClickedIntoOrLeftByAClickKeepsTheClickedPlace)
 {
     ASSERT_NO_FATAL_FAILURE(build([this] { return place<SingleLineEdit>("a", 300, 10); }));
-    auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
-    dw->move(1000, 300);
-    dw->setSize(1900, 1200);
-    dw->setTabOrder(50);
-    ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
-    dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
-    dw->resetUpdate();
+    DataWindow* dw = placeGrid();
     int left = 0;
     dw->on("losefocus", [&](rt::Object*, const rt::Args&) {
         ++left;
@@ -219,11 +311,6 @@ TEST_F(ClickedFocus, AGridClickedIntoOrLeftByAClickKeepsTheClickedPlace)
     });
     testsupport::settle();
     QWidget* viewport = dw->view()->viewport();
-    const auto cellAt = [&](long row, const char* column) {
-        dw->painter()->sync();
-        const QRect r = dw->painter()->item(QString::fromLatin1(column))->rect;
-        return dw->viewportPoint(row, QPoint(r.left() + 8, r.center().y()));
-    };
     const auto editor = [&]() -> QWidget* {
         for (auto* e : viewport->findChildren<QLineEdit*>())
             if (e->isVisible())
@@ -233,7 +320,7 @@ TEST_F(ClickedFocus, AGridClickedIntoOrLeftByAClickKeepsTheClickedPlace)
 
     testsupport::mouseClick(fieldOf(a));
     ASSERT_NO_FATAL_FAILURE(typeInto(a->widget(), "12"));
-    testsupport::mouseClick(viewport, cellAt(2, "emp_name"));
+    testsupport::mouseClick(viewport, cellAt(dw, 2, "emp_name"));
     EXPECT_EQ(modified, 1);
     EXPECT_EQ(dw->getRow(), 2);
     QWidget* cell = editor();

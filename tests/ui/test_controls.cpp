@@ -567,8 +567,9 @@ TEST_F(ControlsTest, DropDownListBoxNumbersItemsFromOneAndFindsByPrefix)
     auto* sorted = w->createControl<DropDownListBox>("ddlb_2");
     sorted->addItem("b");
     sorted->addItem("C");
-    EXPECT_EQ(sorted->addItem("a"), 1);
-    EXPECT_EQ(sorted->itemText(3), "C");
+    EXPECT_EQ(sorted->addItem("a"), 2);  // letter case included: "C" first, as the grids sort
+    EXPECT_EQ(sorted->itemText(1), "C");
+    EXPECT_EQ(sorted->itemText(3), "b");
 }
 
 TEST_F(ControlsTest, DropDownListBoxChoiceByKeysRaisesSelectionchangedAndModified)

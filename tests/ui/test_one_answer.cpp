@@ -5,9 +5,13 @@
 // editor's text stays as it was (no word selected for a key to replace); a right
 // press is answered by the innermost control or window under it alone,
 // never also by the windows beneath; Enter after a type-ahead completed the
-// typed text confirms it.
+// typed text confirms it; a key whose handler moved the focus on goes no
+// further (to the control it lands on, the window's buttons, the grid's
+// next row or cell).
+#include "runtime/ui/buttons.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/edits.h"
 #include "runtime/ui/lists.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/windows.h"
@@ -288,6 +292,125 @@ TEST(OneAnswer, EnterConfirmsATypedTextATypeAheadCompleted)
     testsupport::keyClick(Qt::Key_Return);
     EXPECT_EQ(modified, 1) << "nothing changed since";
     rt::ui::close(w);
+}
+
+// Each control that raises modified (or the grid's itemchanged) on Enter,
+// its handler sending the focus on to a check box: the key is answered by
+// that handler alone. The box is not ticked, no button is clicked (the box
+// nor the window's default button), and the grid keeps its row and
+// column. A keydown handler that moves the focus answers its key too.
+TEST(OneAnswer, AKeyWhoseHandlerMovedTheFocusOnGoesNoFurther)
+{
+    enum class Kind { Edit, Mask, List, KeyDown, Cell, DropDownCell, ListCell };
+    const struct {
+        const char* what;
+        Kind kind;
+        Qt::Key key = Qt::Key_Return;
+    } cases[] = {
+        {"Enter in a single-line edit", Kind::Edit},
+        {"Enter in an edit mask", Kind::Mask},
+        {"Enter in a drop-down list with an edit", Kind::List},
+        {"Enter in a list whose keydown moves the focus", Kind::KeyDown},
+        {"Enter in a grid's cell", Kind::Cell},
+        {"Enter on a row of a drop-down grid cell's list", Kind::DropDownCell},
+        {"Tab on a row of a drop-down grid cell's list", Kind::DropDownCell, Qt::Key_Tab},
+        {"Enter on an entry of a drop-down list cell", Kind::ListCell},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::ui::Window* w = rt::create<rt::ui::Window>();
+        w->setSize(3400, 1800);
+        auto* next = w->createControl<rt::ui::CheckBox>(QStringLiteral("cbx_next"));
+        next->move(100, 1300);
+        next->setText(QStringLiteral("含返程"));
+        next->setTabOrder(20);
+        auto* ok = w->createControl<rt::ui::CommandButton>(QStringLiteral("cb_ok"));
+        ok->move(1000, 1300);
+        ok->setDefault(true);
+        ok->setTabOrder(30);
+        QStringList acts;
+        for (rt::ui::Control* b : {static_cast<rt::ui::Control*>(next), static_cast<rt::ui::Control*>(ok)})
+            b->on("clicked", [&acts, b](rt::Object*, const rt::Args&) {
+                acts << b->objectName() + QStringLiteral(" clicked");
+                return Value(0);
+            });
+        const auto moveOn = [&acts, next](rt::Object* from, const rt::Args&) {
+            acts << QStringLiteral("%1 answered").arg(qobject_cast<rt::ui::Control*>(from)->objectName());
+            next->setFocus();
+            return Value(0);
+        };
+        rt::ui::Control* field = nullptr;
+        DataWindow* dw = nullptr;
+        switch (c.kind) {
+        case Kind::Edit: field = w->createControl<rt::ui::SingleLineEdit>(QStringLiteral("sle_1")); break;
+        case Kind::Mask: {
+            auto* mask = w->createControl<rt::ui::EditMask>(QStringLiteral("em_1"));
+            mask->setMaskText(QStringLiteral("#####"));
+            field = mask;
+            break;
+        }
+        case Kind::List:
+        case Kind::KeyDown: {
+            auto* list = w->createControl<rt::ui::DropDownListBox>(QStringLiteral("ddlb_1"));
+            list->setAllowEdit(c.kind == Kind::List);
+            list->addItem(QStringLiteral("PEK"));
+            list->addItem(QStringLiteral("SHA"));
+            field = list;
+            break;
+        }
+        default:
+            dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+            dw->setSize(3000, 1000);
+            ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
+            dw->getChild(QStringLiteral("dept_code"))->importString(QStringLiteral("D01\t销售部\nD02\t财务部\n"));
+            dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\nE2\t李四\t40\tD02\tF\tY\t2000\n"));
+            dw->resetUpdate();
+            field = dw;
+            break;
+        }
+        ASSERT_TRUE(field);
+        field->move(100, 100);
+        if (!dw)
+            field->setSize(800, 100);
+        field->setTabOrder(10);
+        field->on(c.kind == Kind::KeyDown ? "keydown" : dw ? "itemchanged" : "modified", moveOn);
+        ASSERT_EQ(rt::ui::open(w), 1);
+        ASSERT_TRUE(testsupport::makeActive(w->widget()));
+
+        const char* column = c.kind == Kind::DropDownCell ? "dept_code" : c.kind == Kind::ListCell ? "sex" : "emp_name";
+        if (dw) {
+            dw->painter()->sync();
+            const QRect r = dw->painter()->item(QString::fromLatin1(column))->rect;
+            testsupport::mouseClick(dw->view()->viewport(), dw->viewportPoint(1, r.center()));
+            ASSERT_EQ(dw->getColumnName(), QString::fromLatin1(column));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(focusOn(field->widget()));
+        }
+        switch (c.kind) {
+        case Kind::Edit:
+        case Kind::Mask: testsupport::keyClicks(field->widget(), QStringLiteral("1")); break;
+        case Kind::List: testsupport::keyClicks(field->widget(), QStringLiteral("S")); break;
+        case Kind::Cell: testsupport::keyClicks(QStringLiteral("1")); break;
+        case Kind::DropDownCell:
+        case Kind::ListCell:
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+                << "the cell's list did not open on the click";
+            testsupport::keyClick(Qt::Key_Down);
+            break;
+        case Kind::KeyDown: break;
+        }
+        testsupport::keyClick(c.key);
+        testsupport::settle();
+        EXPECT_TRUE(next->widget()->hasFocus())
+            << "the focus is on " << testsupport::controlNameOf(QApplication::focusWidget());
+        EXPECT_FALSE(next->isChecked()) << "the key ticked the box the focus went to";
+        EXPECT_EQ(acts, QStringList{field->objectName() + QStringLiteral(" answered")});
+        if (dw) {
+            EXPECT_EQ(dw->getRow(), 1) << "the key moved on in the grid the focus left";
+            EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(column)) << "the key moved on in the grid";
+        }
+        rt::ui::close(w);
+    }
 }
 
 }  // namespace oneanswer

@@ -2,8 +2,11 @@
 // are inserted and on demand, at every level) and a sorted list box's or
 // drop-down list's items order Chinese names as the DataWindows beside them
 // sort their rows, by the texts' GBK bytes (pinyin for the common
-// characters), never by code point; letter case aside, as lists sort.
+// characters), never by code point, letter case included: a tree, a list
+// box and a grid of one window list mixed-case Latin names and Chinese
+// ones alike.
 #include "runtime/dw/expression.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/lists.h"
 #include "runtime/ui/tree.h"
 #include "runtime/ui/windows.h"
@@ -99,12 +102,12 @@ TEST_F(SortOrder, TheTreeOrdersNamesAsTheDataWindowDoesAtEveryLevel)
     EXPECT_EQ(tv->sortAll(top, TreeView::Ascending), 1);
     EXPECT_EQ(labels(tv, departments.first()), kPeopleAscending);
 
-    // Letter case aside, as lists sort; Latin before Chinese.
+    // Letter case included, as the grids sort; Latin before Chinese.
     auto* mixed = w->createControl<TreeView>("tv_2");
     mixed->setSortType(TreeView::Ascending);
     for (const char* label : {"b", "张三", "C", "a"})
         mixed->insertItemLast(0, QString::fromUtf8(label));
-    EXPECT_EQ(labels(mixed, 0), (QStringList{"a", "b", "C", QStringLiteral("张三")}));
+    EXPECT_EQ(labels(mixed, 0), (QStringList{"C", "a", "b", QStringLiteral("张三")}));
 }
 
 TEST_F(SortOrder, SortedListsOrderNamesAsTheDataWindowDoes)
@@ -123,4 +126,53 @@ TEST_F(SortOrder, SortedListsOrderNamesAsTheDataWindowDoes)
         dropped << drop->itemText(i);
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(dropped, expected);
+}
+
+// One window: a tree, a sorted list box, a sorted drop-down list and a grid
+// hold the same names, mixed-case Latin beside Chinese; each sorted
+// ascending and descending lists them in one order (the grid's).
+TEST_F(SortOrder, ATreeAListBoxAndAGridOfOneWindowListNamesAlike)
+{
+    const QStringList names = {QStringLiteral("alice"), QStringLiteral("张三"), QStringLiteral("Tom"),
+                               QStringLiteral("李四"),  QStringLiteral("bob"),  QStringLiteral("Zoe")};
+    const QStringList ascending = {QStringLiteral("Tom"), QStringLiteral("Zoe"),  QStringLiteral("alice"),
+                                   QStringLiteral("bob"), QStringLiteral("李四"), QStringLiteral("张三")};
+    auto* tv = w->createControl<TreeView>("tv_1");
+    auto* list = w->createControl<ListBox>("lb_1");
+    auto* drop = w->createControl<DropDownListBox>("ddlb_1");
+    auto* dw = w->createControl<DataWindow>("dw_1");
+    ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
+    tv->setSortType(TreeView::Ascending);
+    for (int i = 0; i < names.size(); ++i) {
+        tv->insertItemLast(0, names[i]);
+        list->addItem(names[i]);
+        drop->addItem(names[i]);
+        const long row = dw->insertRow(0);
+        dw->setItem(row, QStringLiteral("emp_no"), rt::Value(QStringLiteral("E%1").arg(i)));
+        dw->setItem(row, QStringLiteral("emp_name"), rt::Value(names[i]));
+    }
+    ASSERT_EQ(open(w), 1);
+    const auto gridSorted = [dw](const char* order) {
+        EXPECT_EQ(dw->setSort(QStringLiteral("emp_name ") + QLatin1String(order)), 1);
+        EXPECT_EQ(dw->sort(), 1);
+        QStringList out;
+        for (long r = 1; r <= dw->rowCount(); ++r)
+            out << dw->getItemString(r, QStringLiteral("emp_name"));
+        return out;
+    };
+    const auto items = [](auto* l) {
+        QStringList out;
+        for (int i = 1; i <= l->totalItems(); ++i)
+            out << l->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(gridSorted("A"), ascending);
+    EXPECT_EQ(labels(tv, 0), ascending) << "sorted as inserted";
+    EXPECT_EQ(items(list), ascending);
+    EXPECT_EQ(items(drop), ascending);
+    EXPECT_EQ(gridSorted("D"), reversed(ascending));
+    EXPECT_EQ(tv->sortAll(0, TreeView::Descending), 1);
+    EXPECT_EQ(labels(tv, 0), reversed(ascending));
+    EXPECT_EQ(tv->sortItems(0, TreeView::Ascending), 1);
+    EXPECT_EQ(labels(tv, 0), ascending);
 }
