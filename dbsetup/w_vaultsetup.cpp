@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QWidget>
 
 RT_REGISTER_CLASS(w_vaultsetup)
 
@@ -151,19 +150,10 @@ qint32 w_vaultsetup::cb_1_clicked()
 
 void w_vaultsetup::showProgress(const rt::Progress& p)
 {
-    if (!st_progress)
-        return;
-    if (p.finished || p.step == 0) {
-        st_progress->setVisible(false);
-        return;
-    }
-    st_progress->setText(rt::progressText(QStringLiteral("正在建立数据库"), p));
-    st_progress->setVisible(true);
-    if (QWidget* line = st_progress->widget())
-        line->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    rt::ui::showProgress(st_progress, QStringLiteral("正在建立数据库"), p);
     // Set after the events: the pointer lasts until the loop is idle.
-    rt::ui::setPointer(QStringLiteral("HourGlass!"));
+    if (!p.finished)
+        rt::ui::setPointer(QStringLiteral("HourGlass!"));
 }
 
 qint32 w_vaultsetup::closequery() { return working_ ? 1 : 0; }

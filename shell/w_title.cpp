@@ -3,9 +3,7 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/progress.h"
-
-#include <QCoreApplication>
-#include <QWidget>
+#include "runtime/ui/controls.h"
 
 RT_REGISTER_CLASS(w_title)
 
@@ -31,15 +29,5 @@ QString w_title::progressText(const rt::Progress& p) { return rt::progressText(Q
 
 void w_title::of_show_progress(const rt::Progress& p)
 {
-    if (!st_progress)
-        return;
-    if (p.finished || p.step == 0) {
-        st_progress->setVisible(false);
-        return;
-    }
-    st_progress->setText(progressText(p));
-    st_progress->setVisible(true);
-    if (QWidget* line = st_progress->widget())
-        line->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    rt::ui::showProgress(st_progress, QStringLiteral("正在升级数据库"), p);
 }
