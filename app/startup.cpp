@@ -2,14 +2,13 @@
 
 #include "runtime/application.h"
 #include "runtime/object.h"
+#include "runtime/ui/appearance.h"
 #include "runtime/ui/misc.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibrary>
 #include <QTimer>
@@ -79,13 +78,7 @@ private:
 
 }  // namespace
 
-QIcon programIcon()
-{
-    QIcon icon;
-    for (const QFileInfo& picture : QDir(QStringLiteral(":/app/icon")).entryInfoList({QStringLiteral("*.png")}))
-        icon.addFile(picture.filePath());
-    return icon;
-}
+QIcon programIcon() { return rt::ui::iconOfPictures(QStringLiteral(":/app/icon")); }
 
 int startApplication(const QStringList& arguments)
 {

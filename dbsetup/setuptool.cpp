@@ -4,6 +4,7 @@
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/profile.h"
+#include "runtime/progress.h"
 #include "runtime/registry.h"
 #include "runtime/schema.h"
 #include "runtime/transaction.h"
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <optional>
 
 namespace vaultsetup {
 
@@ -122,15 +121,44 @@ QString lackingRights(rt::Transaction& admin, const QString& appLogin, const QSt
                  .arg(grants.join(QLatin1Char(' ')));
 }
 
+// The schema the new database gets.
+const rt::Schema& schemaOf(const CreateRequest& rq)
+{
+    if (rq.schema)
+        return *rq.schema;
+    static const rt::Schema builtIn = rt::Schema::builtIn();
+    return builtIn;
+}
+
+// The steps of a run that makes a database: `own` of the tool's, then one
+// for each migration (the upgrade's steps count in this run).
+int stepsOf(const CreateRequest& rq, int own) { return own + int(schemaOf(rq).migrations().size()); }
+
 // The migrations on an open connection.
 CreateResult migrate(rt::Transaction& tr, const CreateRequest& rq)
 {
-    std::optional<rt::Schema> builtIn;
-    if (!rq.schema)
-        builtIn = rt::Schema::builtIn();
-    if ((rq.schema ? *rq.schema : *builtIn).upgrade(tr) != 0)
+    if (schemaOf(rq).upgrade(tr) != 0)
         return failed(QStringLiteral("建立数据库结构失败"), tr);
     return {Outcome::Created, {}, {}};
+}
+
+// Why the login typed could not connect to the server, in the operator's
+// words: what happened (the connect's sentence, never libpq's or the
+// server's own words, which an Other fault alone shows), and for a login
+// refused or without a password what to type.
+QString typedLoginFault(const rt::Transaction& tr)
+{
+    using F = rt::Transaction::ServerFault;
+    switch (tr.serverFault()) {
+    case F::None:
+    case F::Other: return tr.sqlErrText();
+    case F::Login: return tr.serverFaultText() + QStringLiteral("\r\n请改正“登录名”或“密码”，再按“确定”。");
+    case F::NoPassword:
+        return tr.serverFaultText()
+               + QStringLiteral("\r\n请在“密码”中输入它的密码，或把密码写进密码文件，再按“确定”。"
+                                "刚安装的数据库服务器上，超级用户 postgres 在设置密码之前没有密码（见 README）。");
+    default: return tr.serverFaultText();
+    }
 }
 
 // The application's login (database.ini) can log in to the server: "" when
@@ -143,15 +171,17 @@ QString checkApplicationLogin(const rt::DatabaseSettings& app, const QString& se
     c.tr.setDatabase(kMaintenanceDb);
     if (c.tr.connect() == 0)
         return {};
-    // What happened, as the connect tells it; anything but a refused login
-    // with the connect's own sentence (the server's answer is in it).
-    const bool credentials = c.tr.serverFault() == rt::Transaction::ServerFault::Login;
-    QString text = QStringLiteral("应用程序的登录名“%1”不能登录数据库服务器 %2").arg(app.logId, server);
-    text += credentials ? QStringLiteral("：登录名或密码不对。") : QStringLiteral("（%1）。").arg(c.tr.sqlErrText());
-    text += QStringLiteral("\r\n请改正数据库设置文件 %1 中 [database] 的 logid（登录名）和 logpass（密码），"
-                           "再按“确定”。")
-                .arg(QDir::toNativeSeparators(rt::DatabaseSettings::defaultPath()));
-    return text;
+    // A refused login told by its cause with the key of the settings file
+    // to correct; anything else with the connect's own text. The database
+    // here is the server's own, never the settings'.
+    const QString correction = c.tr.serverFault() == rt::Transaction::ServerFault::NoDatabase
+                                   ? QString()
+                                   : rt::DatabaseSettings::loginCorrection(c.tr);
+    if (correction.isEmpty())
+        return QStringLiteral("应用程序的登录名“%1”不能登录数据库服务器 %2（%3）。")
+            .arg(app.logId, server, c.tr.sqlErrText());
+    return QStringLiteral("应用程序的登录名不能登录：%1\r\n%2改好后再按“确定”。")
+        .arg(c.tr.serverFaultText(), correction);
 }
 
 // The name of the successor while it is made: "_new" and a 10-digit stamp
@@ -166,6 +196,9 @@ CreateResult createOnServer(const CreateRequest& rq)
     rt::DatabaseSettings app;
     if (!app.load())
         return failed(app.error());
+    // Its steps shown as they come (runtime/progress.h).
+    const rt::ProgressRun progress(stepsOf(rq, 4));
+    rt::progressStep(QStringLiteral("连接数据库服务器"));
     Connection admin;
     admin.tr.setDbms(rq.dbms);
     admin.tr.setServerName(rq.server);
@@ -173,7 +206,8 @@ CreateResult createOnServer(const CreateRequest& rq)
     admin.tr.setLogId(rq.login);
     admin.tr.setLogPass(rq.password);
     if (admin.tr.connect() != 0)
-        return {Outcome::ConnectFailed, admin.tr.sqlErrText(), {}};
+        return {Outcome::ConnectFailed, typedLoginFault(admin.tr), {}};
+    rt::progressStep(QStringLiteral("检查登录名和权限"));
     if (const QString fault = checkApplicationLogin(app, rq.server); !fault.isEmpty())
         return failed(fault);
     std::vector<rt::Value> row;
@@ -200,6 +234,7 @@ CreateResult createOnServer(const CreateRequest& rq)
             result.cause += QStringLiteral("\r\n未完成的新数据库 %1 未能删除：%2").arg(work, admin.tr.sqlErrText());
         return result;
     };
+    rt::progressStep(QStringLiteral("建立数据库"));
     if (admin.tr.executeImmediate(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(work), quoted(app.logId)))
         != 0)
         return refused(QStringLiteral("建立数据库失败"), admin.tr,
@@ -217,6 +252,7 @@ CreateResult createOnServer(const CreateRequest& rq)
     if (made.outcome != Outcome::Created)
         return abandon(made);
     // Then the old one aside and the successor in its place.
+    rt::progressStep(QStringLiteral("启用新数据库"));
     const QString renameRight = QStringLiteral(
         "登录名没有给数据库改名的权限（需要 CREATEDB，并且是数据库所有者的成员）。");
     if (exists && !rename(rq.dbName, aside))
@@ -321,11 +357,13 @@ CreateResult createFile(const CreateRequest& rq)
     }
 
     // The successor beside the target: the shipped file's checked copy, or
-    // a new file; then its schema.
+    // a new file; then its schema. Its steps shown as they come.
+    const rt::ProgressRun progress(stepsOf(rq, 2));
     const QString temp = rq.folder + QStringLiteral("/db/temp");
     const QString shipped = temp + QLatin1Char('/') + rq.dbName + QStringLiteral(".db");
     const bool fromShipped = QFileInfo::exists(shipped);
     const QString successor = target + QStringLiteral(".part");
+    rt::progressStep(fromShipped ? QStringLiteral("复制数据库文件") : QStringLiteral("建立数据库文件"));
     removeDatabaseFile(successor);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
@@ -369,6 +407,7 @@ CreateResult createFile(const CreateRequest& rq)
         }
     }
     // Then the old file aside and the successor in its place.
+    rt::progressStep(QStringLiteral("启用新数据库文件"));
     if (exists && !renameDatabaseFile(target, aside)) {
         removeDatabaseFile(successor);
         return failed(QStringLiteral("原数据库文件改名失败：") + QDir::toNativeSeparators(target));

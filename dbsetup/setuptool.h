@@ -40,10 +40,16 @@
 // database under its name as it was (what it made itself is removed), and
 // one that succeeds has a database of this system there.
 //   PostgreSQL (a host[:port]): connects to the maintenance database
-//     "postgres" with the login typed; then checks that the application's
-//     login (rt::DatabaseSettings, database.ini) can log in there, before
-//     anything is made (refused: the cause names the file and its logid and
-//     logpass); looks the name up in pg_database (bound); asks the server
+//     "postgres" with the login typed (refused: ConnectFailed, the cause
+//     told in the system's words, rt::Transaction::serverFaultText, never
+//     libpq's nor the server's, but for a fault it cannot name; a refused
+//     login or password, or a server that asked for the password when none
+//     was typed and none is in the password file, with what to type or
+//     write there); then checks that the application's login
+//     (rt::DatabaseSettings, database.ini) can log in there, before
+//     anything is made (refused: the cause told as the connect tells it,
+//     naming the file and the key to correct,
+//     rt::DatabaseSettings::loginCorrection); looks the name up in pg_database (bound); asks the server
 //     whether the typed role may do what follows (PostgreSQL lets only a
 //     superuser, or a role with CREATEDB that has the privileges of the
 //     owner-to-be, make a database for another role, and only the owner's
@@ -70,6 +76,10 @@
 //     removed (with db/temp when empty) only then. A successor that cannot
 //     be written whole names the file and why (rt::cannotWriteText):
 //     "复制数据库文件失败：无法写入文件 <file>，磁盘已满".
+// The work reports its steps as it goes (runtime/progress.h: one run,
+// whose steps are the tool's own, connecting, checking, making the database
+// or its file, putting it in place, and the migrations' between them), for
+// the window to show.
 // Identifiers go into statement texts in double quotes, a quote inside
 // doubled (the database name by its rule has none; the application's login
 // may); values are bound; no text typed or read from a file runs as SQL.

@@ -5,11 +5,13 @@
 #include "runtime/application.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
+#include "runtime/progress.h"
 #include "runtime/registry.h"
+#include "runtime/ui/appearance.h"
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,6 +34,7 @@ w_vaultsetup::w_vaultsetup(QObject* parent) : rt::ui::Window(parent)
     sle_pw = control<rt::ui::SingleLineEdit>(QStringLiteral("sle_pw"));
     cb_1 = control<rt::ui::CommandButton>(QStringLiteral("cb_1"));
     cb_2 = control<rt::ui::CommandButton>(QStringLiteral("cb_2"));
+    st_progress = control<rt::ui::StaticText>(QStringLiteral("st_progress"));
     if (cb_1)
         rt::bindEvent(cb_1, QStringLiteral("clicked"), this, &w_vaultsetup::cb_1_clicked);
     if (cb_2)
@@ -115,7 +118,15 @@ qint32 w_vaultsetup::cb_1_clicked()
                                      rt::Icon::Question, rt::Button::YesNo, 2)
                       == 1;
     };
+    // The work's steps shown as they come; the window stays until it ends.
+    working_ = true;
+    const rt::ProgressObserver before = rt::setProgressObserver([this](const rt::Progress& p) { showProgress(p); });
     const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
+    rt::setProgressObserver(before);
+    working_ = false;
+    if (st_progress)
+        st_progress->setVisible(false);
+    rt::ui::setPointer(QStringLiteral("Arrow!"));
     switch (r.outcome) {
     case vaultsetup::Outcome::ConnectFailed:
         rt::ui::messageBox(kNotice,
@@ -137,6 +148,16 @@ qint32 w_vaultsetup::cb_1_clicked()
     return 0;
 }
 
+void w_vaultsetup::showProgress(const rt::Progress& p)
+{
+    rt::ui::showProgress(st_progress, QStringLiteral("正在建立数据库"), p);
+    // Set after the events: the pointer lasts until the loop is idle.
+    if (!p.finished)
+        rt::ui::setPointer(QStringLiteral("HourGlass!"));
+}
+
+qint32 w_vaultsetup::closequery() { return working_ ? 1 : 0; }
+
 qint32 w_vaultsetup::cb_2_clicked()
 {
     rt::ui::close(this);
@@ -146,6 +167,7 @@ qint32 w_vaultsetup::cb_2_clicked()
 int runTool(const QStringList& arguments)
 {
     rt::setUpProcess();
+    QApplication::setWindowIcon(rt::ui::iconOfPictures(QStringLiteral(":/vaultsetup/icon")));
     QPointer<w_vaultsetup> w = rt::create<w_vaultsetup>();
     w->setFolder(vaultsetup::toolFolder(arguments));
     // The program lives as long as its window: closing it (by any path)

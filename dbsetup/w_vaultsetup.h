@@ -27,19 +27,33 @@
 //                        database.ini to fix); stays open;
 //   success             "数据库注册" "数据库注册成功!" (and the name the old
 //                        database now has), then the window closes.
+// While the database is made, the line under the buttons (st_progress)
+// shows the step the work is at (runtime/progress.h, the steps of
+// setuptool.h): "正在建立数据库（第 k 步，共 n 步）：<what>（已用时 <s> 秒）",
+// drawn at each step and at least every 200 ms through one long statement,
+// the window kept alive meanwhile (its events, but the operator's input,
+// handled), the pointer an hourglass; the window does not close meanwhile
+// (closequery). The line is hidden again when the work ends.
 // 取消 (cb_2) closes the window, writing nothing.
 //
 // runTool(arguments): the program: in a process set up as every program of
-// ours runs (rt::setUpProcess), the window on the tool's folder
+// ours runs (rt::setUpProcess), its windows with the program's icon (the
+// pictures of app/icon/, compiled into the tool as ":/vaultsetup/icon"), the
+// window on the tool's folder
 // (vaultsetup::toolFolder), run until it closes by any path, which ends the
 // program; 0.
 #pragma once
 
 #include "runtime/ui/buttons.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/window.h"
 
 #include <QPointer>
+
+namespace rt {
+struct Progress;
+}
 
 class w_vaultsetup : public rt::ui::Window {
     Q_OBJECT
@@ -52,6 +66,7 @@ public:
     Q_INVOKABLE qint32 open();
     Q_INVOKABLE qint32 cb_1_clicked();
     Q_INVOKABLE qint32 cb_2_clicked();
+    Q_INVOKABLE qint32 closequery();
     qint32 wf_reg();
 
     QString is_dbname;
@@ -63,9 +78,14 @@ public:
     QPointer<rt::ui::SingleLineEdit> sle_pw;
     QPointer<rt::ui::CommandButton> cb_1;
     QPointer<rt::ui::CommandButton> cb_2;
+    QPointer<rt::ui::StaticText> st_progress;
 
 private:
+    // The work's step on st_progress (see above).
+    void showProgress(const rt::Progress& progress);
+
     QString folder_;
+    bool working_ = false;
 };
 
 int runTool(const QStringList& arguments);

@@ -108,4 +108,24 @@ void DatabaseSettings::applyTo(Transaction& tr) const
     tr.setStatementTimeout(statementTimeout);
 }
 
+QString DatabaseSettings::loginCorrection(const Transaction& tr, const QString& path)
+{
+    using F = Transaction::ServerFault;
+    const QString file = QDir::toNativeSeparators(path);
+    switch (tr.serverFault()) {
+    case F::Login:
+        return QStringLiteral("请改正数据库设置文件 %1 中 [database] 的 logid（登录名）或 logpass（密码）。").arg(file);
+    case F::NoPassword:
+        return QStringLiteral(
+                   "请在数据库设置文件 %1 中 [database] 的 logpass（密码）填上它的密码，或把密码写进密码文件。")
+            .arg(file);
+    case F::LoginNotAllowed:
+    case F::NoConnectRight:
+        return QStringLiteral("登录名不对时，请改正数据库设置文件 %1 中 [database] 的 logid（登录名）。").arg(file);
+    case F::NoDatabase:
+        return QStringLiteral("请改正数据库设置文件 %1 中 [database] 的 database（数据库名）。").arg(file);
+    default: return {};
+    }
+}
+
 }  // namespace rt

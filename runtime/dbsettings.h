@@ -58,6 +58,13 @@ public:
     // the connect and statement time-outs.
     void applyTo(Transaction& tr) const;
 
+    // What to correct in the settings file at `path` when the server refused
+    // the login or the database these settings gave `tr` (its serverFault():
+    // Login, NoPassword, LoginNotAllowed, NoConnectRight, NoDatabase), the
+    // file and its key named, for the operator; "" for any other fault (the
+    // server's name, its network: nothing in the file to correct).
+    static QString loginCorrection(const Transaction& tr, const QString& path = defaultPath());
+
     QString dbms;
     QString database;
     QString logId;

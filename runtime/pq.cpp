@@ -39,6 +39,7 @@ void* libpqFunction(const char* name)
 RT_LIBPQ(void, PQclear, (PGresult * res), (res))
 RT_LIBPQ(char*, PQcmdStatus, (PGresult * res), (res))
 RT_LIBPQ(char*, PQcmdTuples, (PGresult * res), (res))
+RT_LIBPQ(int, PQconnectionNeedsPassword, (const PGconn* conn), (conn))
 RT_LIBPQ(PostgresPollingStatusType, PQconnectPoll, (PGconn * conn), (conn))
 RT_LIBPQ(PGconn*, PQconnectStartParams, (const char* const* keywords, const char* const* values, int expandDbname),
          (keywords, values, expandDbname))

@@ -115,6 +115,18 @@ bool progressWatched()
     return s.running && s.progress.step > 0 && s.observer;
 }
 
+QString progressText(const QString& doing, const Progress& p)
+{
+    QString text = QStringLiteral("%1（第 %2 步，共 %3 步）：%4（已用时 %5 秒）")
+                       .arg(doing, QString::number(p.step), QString::number(p.steps), p.what,
+                            QString::number(p.elapsedMs / 1000));
+    if (p.total > 0) {
+        const qint64 done = std::min(p.done, p.total);
+        text += QStringLiteral("\n已完成 %1 条，共 %2 条（%3%）").arg(done).arg(p.total).arg(done * 100 / p.total);
+    }
+    return text;
+}
+
 bool registerWorkMeasure(const QString& function, WorkMeasure measure)
 {
     measures()[function] = std::move(measure);

@@ -34,6 +34,10 @@
 //   call) may come with its measure, registered by the same name
 //   (registerWorkMeasure, RT_REGISTER_WORK_MEASURE): the step's words and a
 //   function counting the units on the transaction before it runs.
+// - progressText(doing, p): a report as the operator reads it, `doing` the
+//   work ("正在升级数据库"): "<doing>（第 k 步，共 n 步）：<what>（已用时 <s>
+//   秒）", s the whole seconds the step has run, and for a step that counts
+//   its work a second line "已完成 <done> 条，共 <total> 条（<percent>%）".
 // All of it runs on the thread of the work (the main thread).
 #pragma once
 
@@ -77,6 +81,7 @@ RT_EXPORT void progressStep(const QString& what, qint64 total = 0);
 RT_EXPORT void progressAdvance(qint64 units);
 RT_EXPORT void progressBeat();
 RT_EXPORT bool progressWatched();
+RT_EXPORT QString progressText(const QString& doing, const Progress& progress);
 
 struct RT_EXPORT WorkMeasure {
     QString what;

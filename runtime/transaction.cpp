@@ -408,9 +408,7 @@ long Transaction::reconnect()
     const Backend backend = d.backend;
     const Impl::Session session = d.pgConn ? d.session : d.lostSession;
     d.closeConnection();
-    d.remaking = true;
     const long connected = connect();
-    d.remaking = false;
     if (connected == 0) {
         d.held = false;
         d.lostSession = session;

@@ -312,33 +312,42 @@ public:
     enum class ConnectFault { None, Refused, DamagedFile, ReadOnly, NoRoom, Locked };
     ConnectFault connectFault() const;
     // What happened to the last connect() that reached for a PostgreSQL
-    // server and failed there (connectFault() Refused), read from what the
-    // driver reports (serverFaultOf: the driver's and the system's words read
-    // in the C locale whatever the machine's language, the server's in
-    // English or in Chinese as its lc_messages give them; no language
-    // changes what is told; the names the connect sent, which the server
-    // quotes in its answer, are never read as its words, whatever they
-    // hold): the server refused the connection
-    // (nothing listens at its port), cannot be reached (no route, no such
-    // host name), did not answer within the connect time-out, refused the
-    // login (wrong name or password, a login it does not allow from here),
-    // has no database of that name, or something else. None after a success
-    // and for every other failure (the SQLite file's, a bad server name).
+    // server and failed there (connectFault() Refused). A connect asks the
+    // server once: libpq first, its errors told by their SQLSTATE alone
+    // (PQERRORS_SQLSTATE), and the driver's connection only once the server
+    // has let that login in, so a refused login is one refused attempt at
+    // the server. What the server refused with is read from its SQLSTATE,
+    // never its words (serverFaultOfState): 28P01 a refused password (Login:
+    // the login or its password), 28000 a login the server does not let in
+    // (LoginNotAllowed: a role without LOGIN, one it does not know, none of
+    // pg_hba.conf's lines for it; told with what the server's administrator
+    // does), 3D000 no such database, 42501 no CONNECT right on the database
+    // (NoConnectRight, told with the GRANT), any other code Other. A server
+    // that asked for a password when none was given and none was found for
+    // that server and login in the password file (passwordFile(): a file
+    // others may read is not used) is NoPassword, read from libpq's state
+    // (PQconnectionNeedsPassword). Where nothing answered, what happened is
+    // read from libpq's and the system's words (serverFaultOf: read in the
+    // C locale whatever the machine's language): the server refused the
+    // connection (nothing listens at its port), cannot be reached (no route,
+    // no such host name), did not answer within the connect time-out, or
+    // something else. Should the driver's own connection then fail, its
+    // words are read the same way, the server's in English or in Chinese as
+    // its lc_messages give them (the names the connect sent, which the
+    // server quotes in its answer, never read as its words, whatever they
+    // hold). None after a success and for every other failure (the SQLite
+    // file's, a bad server name).
     // serverFaultText() is the operator's sentence for it (one for each
     // fault, in transaction_pg.cpp's serverFaultSentence), naming the server
     // as "host:port" ("[v6addr]:port") and, where it matters, the host, the
-    // login, the database or the connect time-out in seconds, never the
-    // password nor the server's own words; Other sends the operator to the
-    // database-error log. SQLErrText is that sentence, then on a line of
-    // its own "服务器的答复：" and the driver's text as it came (for the log).
-    // Where the server itself refused, its SQLSTATE decides, never its words
-    // (serverFaultOfState; the driver reports words only, so the connect
-    // reaches the server once more for the code): 28P01 a refused password
-    // (Login), 28000 a login the server does not let in (LoginNotAllowed:
-    // a role without LOGIN, one it does not know, none of pg_hba.conf's
-    // lines for it; told with what the server's administrator does), 3D000
-    // no such database, 42501 no CONNECT right on the database
-    // (NoConnectRight, told with the GRANT), any other code Other.
+    // login, the database, the password file or the connect time-out in
+    // seconds, never the password nor the server's own words; Other sends
+    // the operator to the database-error log. What is to be corrected where
+    // the login or the database is the cause is the caller's to say (the
+    // settings file's keys: DatabaseSettings::loginCorrection). SQLErrText
+    // is that sentence, then on a line of its own "服务器的答复：" and libpq's
+    // or the driver's text as it came (for the log); SQLReturnData the
+    // SQLSTATE of a refusal.
     enum class ServerFault {
         None,
         Refused,
@@ -346,6 +355,7 @@ public:
         UnknownHost,
         TimedOut,
         Login,
+        NoPassword,
         LoginNotAllowed,
         NoDatabase,
         NoConnectRight,
@@ -358,6 +368,8 @@ public:
     // The fault of the server's SQLSTATE `state` (above); `fromText` when
     // the server sent none ("").
     static ServerFault serverFaultOfState(const QByteArray& state, ServerFault fromText);
+    // The password file libpq reads: $PGPASSFILE, else ~/.pgpass.
+    static QString passwordFile();
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;
     // True when connected but the connection to the server is gone: after

@@ -252,9 +252,6 @@ struct [[gnu::visibility("hidden")]] Transaction::Impl {
 
     // Reconnecting (see transaction.h).
     bool reconnecting = false;
-    // A reconnect's connect under way: its failure is told as the lost
-    // connection's, and the server is not reached again for its code.
-    bool remaking = false;
     bool held = false;   // an attempt failed in this turn of the event loop
     QString failedText;  // the failed reconnect's SQLErrText and SQLReturnData
     QString failedReason;

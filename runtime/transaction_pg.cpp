@@ -6,12 +6,15 @@
 // freed on the server once no transaction is open.
 #include "runtime/transaction_p.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <locale.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace rt {
 
@@ -134,6 +137,29 @@ QString sqlName(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// A server asked for the password of `login` and the connect had none: none
+// given, and none in the password file for that server and login, or a
+// password file libpq does not use (another's to read: it must be its
+// owner's alone; not a plain file).
+QString noPasswordSentence(const QString& server, const QString& login)
+{
+    const QString file = Transaction::passwordFile();
+    const QString asked = QStringLiteral("数据库服务器 %1 要登录名“%2”的密码，但没有给出密码").arg(server, login);
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return asked + QStringLiteral("；密码文件 %1 不是普通文件，不能用。").arg(file);
+        if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            return asked
+                   + QStringLiteral("；密码文件 %1 别人也能读写，为了密码的安全不用它（请执行 chmod 600 %1）。")
+                         .arg(file);
+    }
+    return asked
+           + QStringLiteral("，密码文件 %1 中也没有这台服务器和这个登录名的密码（该文件每行一个密码，写作"
+                            "“主机:端口:数据库:登录名:密码”，只许本人读写）。")
+                 .arg(file);
+}
+
 // The operator's sentence for each fault of a server (serverFaultText,
 // runtime/transaction.h): the server, and the host, the login, the
 // database or the time-out where it matters.
@@ -150,8 +176,8 @@ QString serverFaultSentence(Transaction::ServerFault fault, const ServerAddress&
     case F::UnknownHost: return QStringLiteral("数据库服务器 %1 无法到达：找不到主机 %2。").arg(server, address.host);
     case F::TimedOut: return QStringLiteral("数据库服务器 %1 在 %2 秒内没有响应（连接超时）。").arg(server).arg(seconds);
     case F::Login:
-        return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
-            .arg(server, login);
+        return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或它的密码不对。").arg(server, login);
+    case F::NoPassword: return noPasswordSentence(server, login);
     case F::LoginNotAllowed:
         return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：服务器不允许它登录（它没有登录权限 LOGIN，"
                               "或服务器上没有这个登录名，或服务器不允许它从本机登录）。请数据库服务器的管理员给它登录"
@@ -226,15 +252,24 @@ QString withoutNamesSent(QString text, QStringList names)
     return text;
 }
 
-// The SQLSTATE the server refused a connect with (PostgreSQL's own code,
-// "28000" ...), "" when none came (nothing was reached, libpq gave up on its
-// own, the server let this connect in). The driver's connect tells its
-// failure in words only; this reaches the server once more with the same
-// settings through libpq, its errors told in their code alone
-// (PQERRORS_SQLSTATE: "<severity>:  <SQLSTATE>"), within the connect
-// time-out.
-QByteArray refusalState(const ServerAddress& address, const QString& login, const QString& password,
-                        const QString& database, int connectTimeout)
+// What a server answered a login, asked through libpq before the driver
+// connects, with the settings the driver sends, within the connect time-out
+// (libpq waits at least 2 seconds): let in, or refused with a SQLSTATE (its
+// errors told in their code alone, PQERRORS_SQLSTATE: "<severity>:  <code>";
+// the last code is the answer that ended the connect), or asked for a
+// password the connect did not have, or not answered at all. `said` is
+// libpq's report as it came (its own words and the system's in the locale
+// of the thread, the server's code).
+struct LoginAnswer {
+    bool accepted = false;
+    bool timedOut = false;
+    bool needsPassword = false;
+    QByteArray state;
+    QString said;
+};
+
+LoginAnswer askServer(const ServerAddress& address, const QString& login, const QString& password,
+                      const QString& database, int connectTimeout, const std::function<void()>& beat)
 {
     const QByteArray host = address.host.toUtf8(), port = QByteArray::number(address.port),
                      user = login.toUtf8(), pass = password.toUtf8(), dbname = database.toUtf8(),
@@ -242,27 +277,36 @@ QByteArray refusalState(const ServerAddress& address, const QString& login, cons
     const char* const keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", nullptr};
     const char* const values[] = {host.constData(), port.constData(),   user.constData(),
                                   pass.constData(), dbname.constData(), timeout.constData(), nullptr};
+    LoginAnswer answer;
     PGconn* conn = PQconnectStartParams(keys, values, 0);
-    if (!conn)
-        return {};
+    if (!conn) {
+        answer.said = QStringLiteral("out of memory");
+        return answer;
+    }
     PQsetErrorVerbosity(conn, PQERRORS_SQLSTATE);
     const QDeadlineTimer deadline(qint64(std::max(connectTimeout, 2)) * 1000);
     PostgresPollingStatusType status = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (status == PGRES_POLLING_READING || status == PGRES_POLLING_WRITING) {
-        if (!waitSocket(PQsocket(conn), status == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline, [] {}))
-            break;
+        if (!waitSocket(PQsocket(conn), status == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline, beat)) {
+            answer.timedOut = true;
+            answer.said = QStringLiteral("timeout expired");
+            PQfinish(conn);
+            return answer;
+        }
         status = PQconnectPoll(conn);
     }
-    QByteArray state;
-    if (status == PGRES_POLLING_FAILED) {
+    answer.accepted = status == PGRES_POLLING_OK;
+    if (!answer.accepted) {
+        answer.said = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        answer.needsPassword = PQconnectionNeedsPassword(conn) != 0;
         static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5})$"),
                                              QRegularExpression::MultilineOption);
-        QRegularExpressionMatchIterator found = code.globalMatch(QString::fromUtf8(PQerrorMessage(conn)));
+        QRegularExpressionMatchIterator found = code.globalMatch(answer.said);
         while (found.hasNext())
-            state = found.next().captured(1).toLatin1();  // the last: the answer that ended the connect
+            answer.state = found.next().captured(1).toLatin1();
     }
     PQfinish(conn);
-    return state;
+    return answer;
 }
 
 }  // namespace
@@ -299,18 +343,24 @@ Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText, c
         QStringLiteral(R"(database "[^"]*" does not exist|数据库\s*"[^"]*"\s*不存在)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression login(
-        QStringLiteral(R"(password authentication failed|authentication failed for user|role "[^"]*" does not exist)"
-                       R"(|no pg_hba\.conf entry)"
-                       // Every method's refusal ("用户 "clerk" Password 认证失败", "用户 "clerk" 认证 PAM 失败"),
-                       // no such role, no line of pg_hba.conf.
-                       R"(|用户\s*"[^"]*"[^\n]*认证[^\n]*失败|角色\s*"[^"]*"\s*不存在|pg_hba\.conf\s*记录)"),
+        // Every method's refusal ("用户 "clerk" Password 认证失败", "用户 "clerk" 认证 PAM 失败").
+        QStringLiteral(R"(password authentication failed|authentication failed for user)"
+                       R"(|用户\s*"[^"]*"[^\n]*认证[^\n]*失败)"),
         QRegularExpression::CaseInsensitiveOption);
+    // No such role, no line of pg_hba.conf for it (the server's 28000).
+    static const QRegularExpression notAllowed(QStringLiteral(R"(role "[^"]*" does not exist|no pg_hba\.conf entry)"
+                                                              R"(|角色\s*"[^"]*"\s*不存在|pg_hba\.conf\s*记录)"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QString text = withoutNamesSent(driverText, namesSent);
     const auto has = [&text](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
     if (noDatabase.match(text).hasMatch())
         return ServerFault::NoDatabase;
-    if (login.match(text).hasMatch() || has("no password supplied"))
+    if (notAllowed.match(text).hasMatch())
+        return ServerFault::LoginNotAllowed;
+    if (login.match(text).hasMatch())
         return ServerFault::Login;
+    if (has("no password supplied"))
+        return ServerFault::NoPassword;
     if (has("timeout expired") || has("connection timed out"))
         return ServerFault::TimedOut;
     if (has("connection refused"))
@@ -321,6 +371,12 @@ Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText, c
     if (has("no route to host") || has("network is unreachable") || has("host is unreachable"))
         return ServerFault::Unreachable;
     return ServerFault::Other;
+}
+
+QString Transaction::passwordFile()
+{
+    const QString named = qEnvironmentVariable("PGPASSFILE");
+    return named.isEmpty() ? QDir::homePath() + QStringLiteral("/.pgpass") : named;
 }
 
 // Connecting ----------------------------------------------------------------------
@@ -339,22 +395,29 @@ long Transaction::Impl::openPostgres(Transaction* tr, Connecting& c)
     c.db.setPassword(logId.isEmpty() ? dbPass : logPass);
     c.db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeout));
     c.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    // The driver connects on this thread: its words and the system's it
-    // quotes come in the C locale, as serverFaultOf reads them.
-    const bool opened = [&] {
+    // The server is asked first, and the driver connects only once it has
+    // let the login in: a refusal is one attempt at the server, told by its
+    // code. Both connect on this thread: their words and the system's they
+    // quote come in the C locale, as serverFaultOf reads them.
+    {
         const CMessages untranslated;
-        return c.db.open();
-    }();
-    if (!opened) {
-        const QSqlError error = c.db.lastError();
-        ServerFault fault = serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text(),
-                                          {c.db.userName(), c.db.databaseName()});
-        // Where the server itself may have answered, its code decides.
-        if (!remaking
-            && (fault == ServerFault::Login || fault == ServerFault::NoDatabase || fault == ServerFault::Other))
-            fault = serverFaultOfState(
-                refusalState(c.address, c.db.userName(), c.db.password(), c.db.databaseName(), connectTimeout), fault);
-        return serverFailure(tr, c, error, fault);
+        const LoginAnswer answer = askServer(c.address, c.db.userName(), c.db.password(), c.db.databaseName(),
+                                             connectTimeout, [this] { beat(); });
+        if (!answer.accepted) {
+            const QStringList namesSent = {c.db.userName(), c.db.databaseName()};
+            const ServerFault fault = answer.timedOut ? ServerFault::TimedOut
+                                      : answer.needsPassword
+                                          ? ServerFault::NoPassword
+                                          : serverFaultOfState(answer.state, serverFaultOf(answer.said, namesSent));
+            const QString state = QString::fromLatin1(answer.state);
+            return serverFailure(tr, c, QSqlError(QString(), answer.said, QSqlError::ConnectionError, state), fault);
+        }
+        if (!c.db.open()) {
+            const QSqlError error = c.db.lastError();
+            return serverFailure(tr, c, error,
+                                 serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text(),
+                                               {c.db.userName(), c.db.databaseName()}));
+        }
     }
     // From here on every exchange is bounded by the statement time-out.
     pgConn = pgOf(c.db);

@@ -250,9 +250,15 @@ a_orvex::Attempt a_orvex::connectOnce()
             showError(text);
             return Attempt::End;
         }
-        // A server that refused, could not be reached, did not answer or
-        // refused the login is named with what happened.
+        // A server that refused, could not be reached or did not answer is
+        // named with what happened, and the dialog offers another.
         const QString what = sqlca_->serverFaultText();
+        // A server that answered refusing the login or the database: the
+        // settings file is to be corrected, not the server.
+        if (const QString correction = rt::DatabaseSettings::loginCorrection(*sqlca_); !correction.isEmpty()) {
+            showError(failed + QStringLiteral("\r\n") + what + QStringLiteral("\r\n") + correction);
+            return Attempt::End;
+        }
         showError(what.isEmpty() ? failed : failed + QStringLiteral("\r\n") + what);
         return Attempt::Retry;
     }

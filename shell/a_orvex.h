@@ -39,10 +39,18 @@
 //                        dialog can mend:
 //                          - a failed connection: "连接数据库失败！！！", then
 //                            the dialog; a PostgreSQL server that refused,
-//                            could not be reached, did not answer, refused
-//                            the login or has no such database is named on
-//                            the next line with what happened
+//                            could not be reached or did not answer is named
+//                            on the next line with what happened
 //                            (rt::Transaction::serverFaultText());
+//                          - a server that answered refusing the login (a
+//                            wrong login or password, no password, a login
+//                            it does not let in, no CONNECT right) or the
+//                            database (none of that name): the same two
+//                            lines, then which key of database.ini to
+//                            correct, naming the file
+//                            (rt::DatabaseSettings::loginCorrection); the
+//                            program ends (false): the server was right, the
+//                            dialog could mend nothing;
 //                          - another program's database (no version record
 //                            of this system): the runtime's text naming it,
 //                            then the dialog;

@@ -3,10 +3,7 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/progress.h"
-
-#include <QCoreApplication>
-#include <QWidget>
-#include <algorithm>
+#include "runtime/ui/controls.h"
 
 RT_REGISTER_CLASS(w_title)
 
@@ -28,31 +25,9 @@ qint32 w_title::open()
     return result;
 }
 
-QString w_title::progressText(const rt::Progress& p)
-{
-    QString text = QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：%3（已用时 %4 秒）")
-                       .arg(p.step)
-                       .arg(p.steps)
-                       .arg(p.what)
-                       .arg(p.elapsedMs / 1000);
-    if (p.total > 0) {
-        const qint64 done = std::min(p.done, p.total);
-        text += QStringLiteral("\n已完成 %1 条，共 %2 条（%3%）").arg(done).arg(p.total).arg(done * 100 / p.total);
-    }
-    return text;
-}
+QString w_title::progressText(const rt::Progress& p) { return rt::progressText(QStringLiteral("正在升级数据库"), p); }
 
 void w_title::of_show_progress(const rt::Progress& p)
 {
-    if (!st_progress)
-        return;
-    if (p.finished || p.step == 0) {
-        st_progress->setVisible(false);
-        return;
-    }
-    st_progress->setText(progressText(p));
-    st_progress->setVisible(true);
-    if (QWidget* line = st_progress->widget())
-        line->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    rt::ui::showProgress(st_progress, QStringLiteral("正在升级数据库"), p);
 }

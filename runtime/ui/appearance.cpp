@@ -516,6 +516,14 @@ QCursor pointerCursor(const QString& name)
     return QCursor(Qt::ArrowCursor);
 }
 
+QIcon iconOfPictures(const QString& folder)
+{
+    QIcon icon;
+    for (const QFileInfo& picture : QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files))
+        icon.addFile(picture.filePath());
+    return icon;
+}
+
 QString setPointer(const QString& name)
 {
     const QString before = g_pointer;

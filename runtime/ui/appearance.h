@@ -1,5 +1,5 @@
 // Appearance: fonts by the face names the application uses, colour numbers,
-// the stock pictures named "Name!" and the mouse pointers.
+// the stock pictures named "Name!", a program's icon and the mouse pointers.
 //
 // Fonts. Windows face names map to fonts installed here: the Chinese faces
 // ("宋体", "黑体", "楷体", "仿宋" ...) to Noto Sans CJK SC, the fixed-pitch
@@ -82,6 +82,12 @@ RT_EXPORT QStringList stockPictureNames();
 RT_EXPORT QPixmap picture(const QString& name, int size = 16);
 // The same as an icon (several sizes for stock pictures).
 RT_EXPORT QIcon pictureIcon(const QString& name);
+
+// Icons ----------------------------------------------------------------------
+
+// An icon of the pictures (PNG) in `folder`, one a size: a program's own
+// icon from the resource folder it compiles in (app/icon/).
+RT_EXPORT QIcon iconOfPictures(const QString& folder);
 
 // Pointers -------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "runtime/ui/controls.h"
 
+#include "runtime/progress.h"
 #include "runtime/strings.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/focus_p.h"
@@ -458,6 +459,21 @@ bool Control::raiseClicks(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+void showProgress(StaticText* line, const QString& doing, const Progress& p)
+{
+    if (!line)
+        return;
+    if (p.finished || p.step == 0) {
+        line->setVisible(false);
+        return;
+    }
+    line->setText(progressText(doing, p));
+    line->setVisible(true);
+    if (QWidget* shown = line->widget())
+        shown->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool StaticText::eventFilter(QObject* watched, QEvent* event)

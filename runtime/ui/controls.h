@@ -56,6 +56,10 @@ class QGroupBox;
 class QScrollBar;
 class QShortcut;
 
+namespace rt {
+struct Progress;
+}
+
 namespace rt::ui {
 
 // Byte positions of the GBK text (the platform's text positions, 1-based)
@@ -186,6 +190,14 @@ private:
     int borderStyle_ = 0;
     bool border_ = false;
 };
+
+// showProgress(line, doing, p): long work's progress (runtime/progress.h)
+// on a static text, as the operator reads it (rt::progressText with
+// `doing`), drawn at once, the window kept alive meanwhile (the events it is
+// sent, but the operator's input, are handled); the run's end, or a report
+// before its first step, hides the line. A splash's observer, or a dialog's
+// while its work runs.
+RT_EXPORT void showProgress(StaticText* line, const QString& doing, const Progress& progress);
 
 // GroupBox: a framed caption around other controls. Controls may be placed
 // into it (setParentVisual) or only lie inside its rectangle; radio buttons

@@ -199,7 +199,8 @@ TEST_F(Reconnect, PostgresReconnectingMakesALostConnectionAgainOutsideWorkOncePe
     EXPECT_EQ(rowsWithId(*t, 3), -1) << "still the same turn";
     QCoreApplication::processEvents();
     EXPECT_EQ(rowsWithId(*t, 3), 1) << t->sqlErrText().toStdString();
-    EXPECT_EQ(proxy.connectionsTried(), tried + 2);
+    // The attempt that succeeds: the server asked, then the driver's connection.
+    EXPECT_EQ(proxy.connectionsTried(), tried + 3);
 
     // Off, nothing is made again.
     t->setReconnecting(false);

@@ -3,6 +3,7 @@
 #include "support/dbfixture.h"
 #include "support/filesizelimit.h"
 #include "support/pgbackend.h"
+#include "support/pgproxy.h"
 #include "support/runtimefolder.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
@@ -141,9 +142,11 @@ TEST(TransactionConnect, TheDriversReportTellsWhatHappenedToTheServer)
         F fault;
     } cases[] = {
         {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running on that "
-         "host and accepting TCP/IP connections?", F::Refused},
+         "host and accepting TCP/IP connections?",
+         F::Refused},
         {"could not connect to server: Connection refused\n\tIs the server running on host \"db\" (10.0.0.5) and "
-         "accepting\n\tTCP/IP connections on port 5432?", F::Refused},
+         "accepting\n\tTCP/IP connections on port 5432?",
+         F::Refused},
         {"connection to server at \"10.0.0.5\", port 5432 failed: No route to host", F::Unreachable},
         {"connection to server at \"10.0.0.5\", port 5432 failed: Network is unreachable", F::Unreachable},
         {"could not translate host name \"db-office\" to address: Name or service not known", F::UnknownHost},
@@ -152,22 +155,26 @@ TEST(TransactionConnect, TheDriversReportTellsWhatHappenedToTheServer)
         {"connection to server at \"10.0.0.5\", port 5432 failed: timeout expired", F::TimedOut},
         {"connection to server at \"10.0.0.5\", port 5432 failed: Connection timed out", F::TimedOut},
         {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication failed for user "
-         "\"clerk\"", F::Login},
-        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  role \"clerk\" does not exist", F::Login},
-        {"connection to server at \"10.0.0.5\", port 5432 failed: fe_sendauth: no password supplied", F::Login},
+         "\"clerk\"",
+         F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  role \"clerk\" does not exist",
+         F::LoginNotAllowed},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: fe_sendauth: no password supplied", F::NoPassword},
         {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host "
-         "\"10.0.0.9\", user \"clerk\", database \"office\", no encryption", F::Login},
+         "\"10.0.0.9\", user \"clerk\", database \"office\", no encryption",
+         F::LoginNotAllowed},
         {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  database \"office\" does not exist",
          F::NoDatabase},
         {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  the database system is starting up",
          F::Other},
         {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  用户 \"clerk\" Password 认证失败",
          F::Login},
-        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  角色 \"clerk\" 不存在", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  角色 \"clerk\" 不存在",
+         F::LoginNotAllowed},
         {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  没有用于主机 \"10.0.0.9\", 用户 "
-         "\"clerk\", 数据库 \"office\", no encryption 的 pg_hba.conf 记录", F::Login},
-        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  数据库 \"office\" 不存在",
-         F::NoDatabase},
+         "\"clerk\", 数据库 \"office\", no encryption 的 pg_hba.conf 记录",
+         F::LoginNotAllowed},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  数据库 \"office\" 不存在", F::NoDatabase},
         {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  数据库系统启动中", F::Other},
         // A server started in the C locale cannot write its Chinese.
         {"connection to server at \"10.0.0.5\", port 5432 failed: ????:  ?? \"clerk\" Password ????", F::Other},
@@ -261,11 +268,13 @@ TEST(TransactionConnect, TheServersRefusalsAreReadInEnglishAndInChinese)
     std::vector<Case> cases = {
         {"password authentication failed for user \"%s\"", {"clerk"}, F::Login},
         {"authentication failed for user \"%s\": host rejected", {"clerk"}, F::Login},
-        {"role \"%s\" does not exist", {"clerk"}, F::Login},
+        {"role \"%s\" does not exist", {"clerk"}, F::LoginNotAllowed},
         {"no pg_hba.conf entry for host \"%s\", user \"%s\", database \"%s\", %s",
-         {"10.0.0.9", "clerk", "office", "no encryption"}, F::Login},
-        {"no pg_hba.conf entry for host \"%s\", user \"%s\", database \"%s\"", {"10.0.0.9", "clerk", "office"},
-         F::Login},
+         {"10.0.0.9", "clerk", "office", "no encryption"},
+         F::LoginNotAllowed},
+        {"no pg_hba.conf entry for host \"%s\", user \"%s\", database \"%s\"",
+         {"10.0.0.9", "clerk", "office"},
+         F::LoginNotAllowed},
         {"database \"%s\" does not exist", {"office"}, F::NoDatabase},
         {"too many connections for database \"%s\"", {"office"}, F::Other},
         {"sorry, too many clients already", {}, F::Other},
@@ -854,7 +863,10 @@ TEST_F(TransactionTest, AStatementPreparedAheadIsRunAsPreparedOrReportedByItsRun
 // words. A role without LOGIN is a login the server does not let in (28000),
 // told with what its administrator does, as is a login without the CONNECT
 // right on the database (42501); a wrong password (28P01) and a missing
-// database (3D000) as before.
+// database (3D000) by their cause; a server that asks for a password when
+// none was given and the password file has none (or is another's to read)
+// as that, naming the file. Each is one attempt at the server: the proxy in
+// front of it sees one connection.
 TEST_F(TransactionTest, AServersRefusalIsToldByItsCode)
 {
     using F = Transaction::ServerFault;
@@ -889,8 +901,17 @@ TEST_F(TransactionTest, AServersRefusalIsToldByItsCode)
     ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("CREATE DATABASE %1").arg(closed)));
     ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(closed)));
 
-    const QString server = QStringLiteral("%1:%2").arg(liveHost(), livePort());
+    // Through a proxy that counts the connections the server is asked for.
+    const testsupport::PgProxy proxy;
+    ASSERT_TRUE(proxy.listening());
+    const QString server = proxy.serverName();
     const QString open = tr().database();
+    // No password file of the user's is read: one of the test's own, not there yet.
+    QTemporaryDir home;
+    ASSERT_TRUE(testsupport::madeFolder(home));
+    const QString passFile = home.filePath(QStringLiteral("pgpass"));
+    const ScopedEnv passFileEnv("PGPASSFILE", passFile);
+    const ScopedEnv noPassword("PGPASSWORD", QString());
     struct Case {
         QString login, password, database;
         F fault;
@@ -903,17 +924,25 @@ TEST_F(TransactionTest, AServersRefusalIsToldByItsCode)
                         "\"%2\" LOGIN），或允许它从本机登录（pg_hba.conf）。")
              .arg(server, noLogin)},
         {clerk, password, closed, F::NoConnectRight,
-         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：它没有连接数据库“%3”的权限。请数据库服务器的管理员执行 "
-                        "GRANT CONNECT ON DATABASE \"%3\" TO %4;")
+         QStringLiteral(
+             "数据库服务器 %1 拒绝了登录名“%2”的登录：它没有连接数据库“%3”的权限。请数据库服务器的管理员执行 "
+             "GRANT CONNECT ON DATABASE \"%3\" TO %4;")
              .arg(server, clerk, closed, quoted(clerk))},
         {clerk, QStringLiteral("not-the-password"), open, F::Login,
-         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
-             .arg(server, clerk)},
+         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或它的密码不对。").arg(server, clerk)},
         {clerk, password, QStringLiteral("no_such_%1").arg(pid), F::NoDatabase,
          QStringLiteral("数据库服务器 %1 上没有数据库“no_such_%2”。").arg(server).arg(pid)},
+        {clerk, QString(), open, F::NoPassword,
+         QStringLiteral(
+             "数据库服务器 %1 要登录名“%2”的密码，但没有给出密码，密码文件 %3 中也没有这台服务器和这个登录名的"
+             "密码（该文件每行一个密码，写作“主机:端口:数据库:登录名:密码”，只许本人读写）。")
+             .arg(server, clerk, passFile)},
     };
-    for (const Case& c : cases) {
+    const char* const states[] = {"28000", "42501", "28P01", "3D000", ""};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE((c.login + QStringLiteral(" / ") + c.database).toStdString());
+        const int tried = proxy.connectionsTried();
         Transaction refused;
         refused.setDbms(QStringLiteral("PostgreSQL"));
         refused.setServerName(server);
@@ -926,7 +955,28 @@ TEST_F(TransactionTest, AServersRefusalIsToldByItsCode)
         EXPECT_EQ(refused.serverFaultText(), c.text);
         EXPECT_TRUE(refused.sqlErrText().startsWith(c.text + QStringLiteral("\r\n服务器的答复：")))
             << refused.sqlErrText().toStdString();
+        EXPECT_EQ(refused.sqlReturnData(), QLatin1String(states[i]));
+        EXPECT_EQ(proxy.connectionsTried() - tried, 1) << "one attempt at the server";
     }
+
+    // A password file others may read is not used: told so.
+    ASSERT_TRUE(testsupport::written(
+        rt::writeFileAtomic(passFile, QStringLiteral("*:*:*:%1:%2\n").arg(clerk, password).toUtf8())));
+    ASSERT_TRUE(QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    Transaction clerkTr;
+    clerkTr.setServerName(server);
+    clerkTr.setDatabase(open);
+    clerkTr.setLogId(clerk);
+    EXPECT_EQ(clerkTr.connect(), -1);
+    EXPECT_EQ(clerkTr.serverFault(), F::NoPassword);
+    EXPECT_EQ(
+        clerkTr.serverFaultText(),
+        QStringLiteral("数据库服务器 %1 要登录名“%2”的密码，但没有给出密码；密码文件 %3 别人也能读写，为了密码的安全"
+                       "不用它（请执行 chmod 600 %3）。")
+            .arg(server, clerk, passFile));
+    // Its owner's alone, it gives the password.
+    ASSERT_TRUE(QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_DB_OK(clerkTr, clerkTr.connect());
 }
 
 TEST_F(TransactionTest, PostgresAbortedTransactionIsNotReportedAsCommitted)

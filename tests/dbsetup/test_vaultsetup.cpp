@@ -5,14 +5,16 @@
 // copy, a damaged one kept, an existing file kept or put aside, a failed
 // successor leaving the old file in place) on the sqlite run; PostgreSQL
 // (created and upgraded as the application's login, both answers to the
-// questions, a wrong password typed, a wrong application password named
+// questions, a wrong password typed, none typed and none in the password
+// file, each told in the system's words, a wrong application password named
 // before anything is made, a failed successor leaving the old database in
-// place) on the postgres run. The password typed never reaches a file or a
-// log line.
+// place) on the postgres run; the steps shown while it works, on both. The
+// password typed never reaches a file or a log line.
 #include "support/dbanswer.h"
 #include "support/filesizelimit.h"
 #include "support/layoutcheck.h"
 #include "support/mouse.h"
+#include "support/pgproxy.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -29,10 +31,13 @@
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QIcon>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -43,6 +48,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -131,6 +137,65 @@ protected:
         QCoreApplication::processEvents();
     }
     bool toolOpen() const { return rt::isValid(w_) && w_->isOpen(); }
+
+    // The steps the line under the buttons showed while `act` made the
+    // database, in order, one entry each: every text drawn is checked for
+    // the step's number, the count of steps (the last step's number) and the
+    // seconds it has run; the line is hidden again once the work has ended.
+    QStringList stepsShownWhile(const std::function<void()>& act, QString* longest = nullptr)
+    {
+        struct Drawn : QObject {
+            QStringList texts;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    texts << static_cast<QLabel*>(watched)->text();
+                return false;
+            }
+        } drawn;
+        if (!w_ || !w_->st_progress) {
+            ADD_FAILURE() << "the tool has no line for its steps";
+            return {};
+        }
+        QPointer<QLabel> line = w_->st_progress->label();
+        line->installEventFilter(&drawn);
+        act();
+        if (line) {
+            line->removeEventFilter(&drawn);
+            EXPECT_FALSE(line->isVisible()) << "the line is hidden once the work has ended";
+        }
+        static const QRegularExpression form(
+            QStringLiteral("^正在建立数据库（第 (\\d+) 步，共 (\\d+) 步）：(.+)（已用时 \\d+ 秒）$"));
+        QStringList steps;
+        int last = 0, count = 0;
+        for (const QString& text : std::as_const(drawn.texts)) {
+            const QRegularExpressionMatch m = form.match(text);
+            if (!m.hasMatch()) {
+                ADD_FAILURE() << "drawn: " << text.toStdString();
+                continue;
+            }
+            const int step = m.captured(1).toInt();
+            count = m.captured(2).toInt();
+            if (longest && text.size() > longest->size())
+                *longest = text;
+            if (step != last) {
+                EXPECT_EQ(step, last + 1) << text.toStdString();
+                steps << m.captured(3);
+                last = step;
+            }
+        }
+        EXPECT_EQ(last, count) << "the last step is the last of the count shown";
+        return steps;
+    }
+    // The steps of the migrations, in order.
+    static QStringList migrationSteps()
+    {
+        QStringList out;
+        const rt::Schema schema = rt::Schema::builtIn();
+        for (const rt::Schema::Migration& m : schema.migrations())
+            out << QStringLiteral("升级到版本 %1").arg(m.version);
+        return out;
+    }
 
     // Connected on `tr`: "current" or "not current" (the schema), then the
     // department codes.
@@ -325,9 +390,19 @@ TEST_F(VaultSetupFile, TheConnectionFileIsReadAndWrittenOnlyAsAPlainFileOfItsOwn
 // The program ends when its window closes, by 取消 or after success: the
 // event loop it runs returns (a loop still turning after the window went
 // fails the test and is ended).
+// The program ends with its window, by any path; its window carries the
+// program's icon (app/icon/), as every window of the program does.
 TEST_F(VaultSetupFile, TheProgramEndsWithItsWindow)
 {
     writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    QApplication::setWindowIcon(QIcon());  // none before the program's
+    const auto picture = [](int size) {
+        return QIcon(QStringLiteral(":/app/icon/ticketry-%1.png").arg(size))
+            .pixmap(size)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    ASSERT_FALSE(picture(32).isNull()) << "the program has no icon";
     const struct {
         const char* how;
         std::function<void(w_vaultsetup*)> close;
@@ -345,6 +420,9 @@ TEST_F(VaultSetupFile, TheProgramEndsWithItsWindow)
         QObject turns;  // the check below ends with the run
         testsupport::UiDriver ui;
         ui.onWindow(QStringLiteral("w_vaultsetup"), [&](rt::ui::Window* window) {
+            EXPECT_EQ(window->widget()->windowIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
+                      picture(32))
+                << "the program's icon";
             way.close(qobject_cast<w_vaultsetup*>(window));
             // Two turns of the loop later it must have returned.
             QTimer::singleShot(0, &turns, [&turns] {
@@ -409,6 +487,26 @@ TEST_F(VaultSetupFile, ANewFileIsMadeInTheDataFolderAndUpgraded)
     EXPECT_FALSE(toolOpen());
     EXPECT_EQ(contentOf(dataFile(QStringLiteral("office.db"))), QStringLiteral("current"));
     EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("Driver")), QStringLiteral("SQLite"));
+}
+
+// Making the file shows its steps as they come, as the program's splash does.
+TEST_F(VaultSetupFile, MakingTheFileShowsEachStepAsItComes)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    ASSERT_TRUE(openTool());
+    QString longest;
+    const QStringList steps = stepsShownWhile([&] { typeAndConfirm(QStringLiteral("office.db"), QString()); },
+                                              &longest);
+    EXPECT_EQ(shown_, std::vector<QString>{QStringLiteral("数据库注册|数据库注册成功!")});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("建立数据库文件")} + migrationSteps()
+                         + QStringList{QStringLiteral("启用新数据库文件")});
+
+    // The longest line shows whole in the window.
+    ASSERT_TRUE(openTool());
+    ASSERT_TRUE(w_->st_progress) << "the tool has no line for its steps";
+    w_->st_progress->setText(longest);
+    w_->st_progress->setVisible(true);
+    EXPECT_TRUE(testsupport::layoutFaults(w_).isEmpty()) << testsupport::layoutFaults(w_).join(", ").toStdString();
 }
 
 TEST_F(VaultSetupFile, AShippedFileMovesOnlyAfterAVerifiedCopy)
@@ -677,6 +775,20 @@ TEST_F(VaultSetupServer, CreatesTheDatabaseWhichTheApplicationsLoginThenOpens)
     EXPECT_EQ(regValue(kOdbc + name_, QStringLiteral("Server")), server_);
 }
 
+// Making the database shows its steps as they come, as the program's splash
+// does.
+TEST_F(VaultSetupServer, MakingTheDatabaseShowsEachStepAsItComes)
+{
+    ASSERT_TRUE(openTool());
+    const QStringList steps = stepsShownWhile([&] {
+        typeAndConfirm(server_, qEnvironmentVariable("TICKETRY_PG_PASSWORD"), qEnvironmentVariable("TICKETRY_PG_USER"));
+    });
+    EXPECT_EQ(shown_, std::vector<QString>{QStringLiteral("数据库注册|数据库注册成功!")});
+    EXPECT_EQ(steps, QStringList({QStringLiteral("连接数据库服务器"), QStringLiteral("检查登录名和权限"),
+                                  QStringLiteral("建立数据库")})
+                         + migrationSteps() + QStringList{QStringLiteral("启用新数据库")});
+}
+
 TEST_F(VaultSetupServer, AnExistingDatabaseIsKeptOrPutAsideNeverDropped)
 {
     create();
@@ -862,6 +974,11 @@ TEST_F(VaultSetupServer, AWrongPasswordIsRefusedAndNeverWrittenOrLogged)
         shown_[0].startsWith(QStringLiteral("系统提示|数据库连接失败!\n\n请检查PostgreSQL或SQLite数据库是否安装正确,"
                                             "\n服务器名、用户名及密码输入是否正确!")))
         << shown_[0].toStdString();
+    EXPECT_TRUE(shown_[0].endsWith(
+        QStringLiteral("\n\n数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或它的密码不对。\n请改正“登录名”或“密码”，"
+                       "再按“确定”。")
+            .arg(server_, qEnvironmentVariable("TICKETRY_PG_USER"))))
+        << shown_[0].toStdString();
     EXPECT_FALSE(shown_[0].contains(wrong));
     EXPECT_TRUE(toolOpen());
     EXPECT_TRUE(databases().isEmpty());
@@ -902,6 +1019,11 @@ TEST_F(VaultSetupServer, ANameWithAQuoteIsRefusedBeforeAnythingReachesTheServer)
     EXPECT_EQ(row.at(0).toLong(), 0);
 }
 
+// An empty password takes the one in the owner-only password file. Without
+// one there (no file, or a file others may read, which is not used), the
+// server's demand for a password is told in the system's words, naming the
+// file, with what to type or write there; one attempt at the server each
+// (through a proxy that counts them).
 TEST_F(VaultSetupServer, AnEmptyPasswordUsesTheOwnerOnlyPasswordFile)
 {
     const QString user = qEnvironmentVariable("TICKETRY_PG_USER");
@@ -909,29 +1031,50 @@ TEST_F(VaultSetupServer, AnEmptyPasswordUsesTheOwnerOnlyPasswordFile)
     QTemporaryDir passFolder;
     ASSERT_TRUE(testsupport::madeFolder(passFolder));
     const QString passFile = passFolder.path() + QStringLiteral("/pgpass");
-    putFile(passFile,
-            QStringLiteral("%1:%2:*:%3:%4\n")
-                .arg(server_.section(QLatin1Char(':'), 0, 0), server_.section(QLatin1Char(':'), 1), user, password)
-                .toUtf8());
     ScopedEnv pgpass("PGPASSFILE", passFile);
+    const testsupport::PgProxy proxy;
+    ASSERT_TRUE(proxy.listening());
+    const QString failed = QStringLiteral("系统提示|数据库连接失败!\n\n请检查PostgreSQL或SQLite数据库是否安装正确,\n"
+                                          "服务器名、用户名及密码输入是否正确!\n\n数据库服务器 %1 要登录名“%2”的密码，"
+                                          "但没有给出密码")
+                               .arg(proxy.serverName(), user);
+    const QString whatToDo = QStringLiteral("\n请在“密码”中输入它的密码，或把密码写进密码文件，再按“确定”。刚安装的数据"
+                                            "库服务器上，超级用户 postgres 在设置密码之前没有密码（见 README）。");
     const struct {
-        QFile::Permissions mode;
-        const char* shown;
-        bool open;
+        const char* what;
+        std::optional<QFile::Permissions> mode;  // none: no file
+        QString shown;
     } cases[] = {
+        {"no password file", std::nullopt,
+         failed
+             + QStringLiteral("，密码文件 %1 中也没有这台服务器和这个登录名的密码（该文件每行一个密码，写作“主机:端口:"
+                              "数据库:登录名:密码”，只许本人读写）。")
+                   .arg(passFile)
+             + whatToDo},
         // Others may read it: the driver ignores it, so there is no password.
-        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, "系统提示|数据库连接失败!", true},
-        {QFile::ReadOwner | QFile::WriteOwner, "数据库注册|数据库注册成功!", false},
+        {"a file others may read", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+         failed
+             + QStringLiteral("；密码文件 %1 别人也能读写，为了密码的安全不用它（请执行 chmod 600 %1）。").arg(passFile)
+             + whatToDo},
+        {"its owner's alone", QFile::ReadOwner | QFile::WriteOwner, QStringLiteral("数据库注册|数据库注册成功!")},
     };
     ASSERT_TRUE(openTool());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        ASSERT_TRUE(QFile::setPermissions(passFile, c.mode));
+        SCOPED_TRACE(c.what);
+        if (c.mode) {
+            putFile(passFile, QStringLiteral("*:*:*:%1:%2\n").arg(user, password).toUtf8());
+            ASSERT_TRUE(QFile::setPermissions(passFile, *c.mode));
+        }
         shown_.clear();
-        typeAndConfirm(server_, QString(), user);
+        const int tried = proxy.connectionsTried();
+        typeAndConfirm(proxy.serverName(), QString(), user);
         ASSERT_EQ(shown_.size(), 1u);
-        EXPECT_TRUE(shown_[0].startsWith(QString::fromUtf8(c.shown))) << shown_[0].toStdString();
-        EXPECT_EQ(toolOpen(), c.open);
+        EXPECT_EQ(shown_[0], c.shown);
+        const bool made = c.shown.startsWith(QStringLiteral("数据库注册|"));
+        EXPECT_EQ(toolOpen(), !made);
+        if (!made) {
+            EXPECT_EQ(proxy.connectionsTried() - tried, 1) << "one attempt at the server";
+        }
     }
     EXPECT_EQ(databases(), QStringList{name_});
     EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
@@ -942,9 +1085,10 @@ TEST_F(VaultSetupServer, AnEmptyPasswordUsesTheOwnerOnlyPasswordFile)
 TEST_F(VaultSetupServer, AWrongApplicationPasswordIsNamedBeforeAnythingIsMadeOrMoved)
 {
     writeAppSettings(QStringLiteral("not-the-password"));
-    const QString refused = QStringLiteral("数据库注册|数据库注册失败!\n\n应用程序的登录名“%1”不能登录数据库服务器 %2："
-                                           "登录名或密码不对。\n请改正数据库设置文件 %3 中 [database] 的 "
-                                           "logid（登录名）和 logpass（密码），再按“确定”。")
+    const QString refused = QStringLiteral(
+                                "数据库注册|数据库注册失败!\n\n应用程序的登录名不能登录：数据库服务器 %2 拒绝了"
+                                "登录名“%1”的登录：登录名或它的密码不对。\n请改正数据库设置文件 %3 中 "
+                                "[database] 的 logid（登录名）或 logpass（密码）。改好后再按“确定”。")
                                 .arg(qEnvironmentVariable("TICKETRY_PG_USER"), server_,
                                      QDir::toNativeSeparators(home_.path() + QStringLiteral("/config/database.ini")));
     create();

@@ -25,6 +25,7 @@
 #include "support/olddatabase.h"
 #include "support/ownpgserver.h"
 #include "support/pgbackend.h"
+#include "support/pgproxy.h"
 #include "support/runtimefolder.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
@@ -375,9 +376,9 @@ private:
 
 }  // namespace
 
-// A PostgreSQL server the start cannot use is named with what happened, in
-// the system's words under the usual first line; the server's own answer is
-// in the database-error log, never the password; the server dialog follows,
+// A PostgreSQL server the start cannot reach is named with what happened, in
+// the system's words under the usual first line; libpq's answer is in the
+// database-error log, never the password; the server dialog follows,
 // offering the name tried.
 TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
 {
@@ -385,37 +386,24 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
     const LocalPort nobody(true), silent(false);
     ASSERT_GT(nobody.port(), 0);
     ASSERT_GT(silent.port(), 0);
-    const QString password = QStringLiteral("not-the-password-7319");
-    const QString pgServer = isPg() ? QStringLiteral("%1:%2").arg(qEnvironmentVariable("TICKETRY_PG_HOST"),
-                                                                  qEnvironmentVariable("TICKETRY_PG_PORT"))
-                                    : QString();
     struct Case {
         const char* what;
-        bool pgOnly;
         QString server;
-        QString settings;  // the [database] section
-        QString shown;     // the line after "连接数据库失败！！！"
-        const char* answer;  // in the server's answer, logged
+        QString settings;    // the [database] section
+        QString shown;       // the line after "连接数据库失败！！！"
+        const char* answer;  // in libpq's answer, logged
     };
-    const QString login = QStringLiteral("database=%1\nlogid=%2\nlogpass=%3\n");
+    const QString login =
+        QStringLiteral("database=%1\nlogid=%2\nlogpass=%3\n").arg(tr().database(), tr().logId(), tr().logPass());
     const Case cases[] = {
-        {"nothing listens at the port", false, nobody.server(),
-         login.arg(tr().database(), tr().logId(), tr().logPass()),
-         QStringLiteral("数据库服务器 %1 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。").arg(nobody.server()),
+        {"nothing listens at the port", nobody.server(), login,
+         QStringLiteral("数据库服务器 %1 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。")
+             .arg(nobody.server()),
          "Connection refused"},
-        {"no answer within the connect time-out", false, silent.server(),
-         login.arg(tr().database(), tr().logId(), tr().logPass()) + QStringLiteral("connect_timeout=2\n"),
+        {"no answer within the connect time-out", silent.server(), login + QStringLiteral("connect_timeout=2\n"),
          QStringLiteral("数据库服务器 %1 在 2 秒内没有响应（连接超时）。").arg(silent.server()), "timeout expired"},
-        {"a wrong password", true, pgServer, login.arg(tr().database(), tr().logId(), password),
-         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
-             .arg(pgServer, tr().logId()),
-         "password authentication failed"},
-        {"no such database", true, pgServer, login.arg(QStringLiteral("no_such_office"), tr().logId(), tr().logPass()),
-         QStringLiteral("数据库服务器 %1 上没有数据库“no_such_office”。").arg(pgServer), "does not exist"},
     };
     for (const Case& c : cases) {
-        if (c.pgOnly && !isPg())
-            continue;
         SCOPED_TRACE(c.what);
         clearMessages();
         ASSERT_TRUE(QFile::remove(appFolder() + QStringLiteral("dberror1.log"))
@@ -438,17 +426,22 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
         EXPECT_TRUE(log.contains(QStringLiteral("服务器的答复：")) && log.contains(QLatin1String(c.answer)))
             << log.toStdString();
         EXPECT_FALSE(log.contains(QLatin1String("Cannot connect"))) << log.toStdString();
-        EXPECT_FALSE(log.contains(password)) << "the password is never logged";
         EXPECT_FALSE(sqlca->of_is_connected());
     }
 }
 
-// A login or a database named with a server's words is told by what
-// happened, never by its name: the server quotes the names the start sent
-// in its answer. On the suite's server (its words in C) and on one of the
-// test's own whose words are Chinese (lc_messages zh_CN.UTF-8): a refused
-// login, a missing database and a role that may not log in (told as a
-// refused login, with what the server's administrator does).
+// A server that answered, refusing the login or the database the settings
+// give, is told by its cause in the system's words, naming database.ini and
+// the key to correct there (logid, logpass, database), and the start ends:
+// no server dialog, the server was the right one. A wrong password (28P01),
+// no password given and none in the password file, a role that may not log
+// in (28000, told with what the server's administrator does), no such
+// database (3D000). Told by what happened, never by the names the start
+// sent, which the server quotes in its answer: a login or a database named
+// with a server's words. On the suite's server (its words in C) and on one
+// of the test's own whose words are Chinese (lc_messages zh_CN.UTF-8), each
+// behind a proxy that counts the connections: each start asks the server
+// once.
 TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
 {
     if (!isPg())
@@ -459,6 +452,9 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
     const QString servers[] = {
         QStringLiteral("%1:%2").arg(qEnvironmentVariable("TICKETRY_PG_HOST"), qEnvironmentVariable("TICKETRY_PG_PORT")),
         chinese.serverName()};
+    // No password file of the user's is read: one of the test's own, not there.
+    const QString passFile = dir_.filePath(QStringLiteral("pgpass"));
+    const ScopedEnv passFileEnv("PGPASSFILE", passFile);
     // A role that may not log in, named as a time-out: its right password
     // reaches the refusal "role ... is not permitted to log in".
     const QString noLogin = QStringLiteral("timeout expired %1").arg(QCoreApplication::applicationPid());
@@ -466,43 +462,56 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
     const QString wrong = QStringLiteral("not-the-password-7319");
     // A database every server has.
     const QString database = QStringLiteral("postgres"), goodLogin = tr().logId(), goodPassword = tr().logPass();
-    const QString login = QStringLiteral(
-        "数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。");
-    const QString noDatabase = QStringLiteral("数据库服务器 %1 上没有数据库“%2”。");
+    const QString file = QDir::toNativeSeparators(settingsFile());
+    const QString login =
+        QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或它的密码不对。\r\n请改正数据库设置文件 %3 中 "
+                       "[database] 的 logid（登录名）或 logpass（密码）。")
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"), file);
+    const QString noDatabase = QStringLiteral("数据库服务器 %1 上没有数据库“%2”。\r\n请改正数据库设置文件 %3 中 "
+                                              "[database] 的 database（数据库名）。")
+                                   .arg(QStringLiteral("%1"), QStringLiteral("%2"), file);
+    const QString noPassword =
+        QStringLiteral(
+            "数据库服务器 %1 要登录名“%2”的密码，但没有给出密码，密码文件 %3 中也没有这台服务器和这个登录名的"
+            "密码（该文件每行一个密码，写作“主机:端口:数据库:登录名:密码”，只许本人读写）。\r\n"
+            "请在数据库设置文件 %4 中 [database] 的 logpass（密码）填上它的密码，或把密码写进密码文件。")
+            .arg(QStringLiteral("%1"), goodLogin, passFile, file);
     // The role without LOGIN: the server's code (28000) tells it, whatever
     // its words and the role's name.
     const QString notAllowed =
         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：服务器不允许它登录（它没有登录权限 LOGIN，或服务器上"
                        "没有这个登录名，或服务器不允许它从本机登录）。请数据库服务器的管理员给它登录权限（ALTER ROLE "
-                       "\"%2\" LOGIN），或允许它从本机登录（pg_hba.conf）。")
-            .arg(QStringLiteral("%1"), noLogin);
+                       "\"%2\" LOGIN），或允许它从本机登录（pg_hba.conf）。\r\n登录名不对时，请改正数据库设置文件 %3 "
+                       "中 [database] 的 logid（登录名）。")
+            .arg(QStringLiteral("%1"), noLogin, file);
     struct Case {
         QString login, password, database;
-        QString shown;  // the line after "连接数据库失败！！！", %1 the server
+        QString shown;        // the lines after "连接数据库失败！！！", %1 the server
+        const char* answers;  // the server's answer, logged: its code
     };
     const Case cases[] = {
         {QStringLiteral("database \"office\" does not exist"), wrong, database,
-         login.arg(QStringLiteral("%1"), QStringLiteral("database \"office\" does not exist"))},
+         login.arg(QStringLiteral("%1"), QStringLiteral("database \"office\" does not exist")), "28P01"},
         {QStringLiteral("数据库 \"office\" 不存在"), wrong, database,
-         login.arg(QStringLiteral("%1"), QStringLiteral("数据库 \"office\" 不存在"))},
+         login.arg(QStringLiteral("%1"), QStringLiteral("数据库 \"office\" 不存在")), "28P01"},
         {goodLogin, goodPassword, QStringLiteral("role \"clerk\" does not exist"),
-         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("role \"clerk\" does not exist"))},
+         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("role \"clerk\" does not exist")), "3D000"},
         {goodLogin, goodPassword, QStringLiteral("用户 \"clerk\" Password 认证失败"),
-         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("用户 \"clerk\" Password 认证失败"))},
+         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("用户 \"clerk\" Password 认证失败")), "3D000"},
         {goodLogin, goodPassword, QStringLiteral("connection refused"),
-         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("connection refused"))},
-        {noLogin, noLoginPassword, database, notAllowed},
+         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("connection refused")), "3D000"},
+        {noLogin, noLoginPassword, database, notAllowed, "28000"},
+        {goodLogin, QString(), database, noPassword, "no password supplied"},
     };
     // A value of database.ini as it is read back, whatever it holds.
     const auto quoted = [](QString value) {
         value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
         return QLatin1Char('"') + value + QLatin1Char('"');
     };
-    for (const QString& server : servers) {
-        const bool inChinese = server == chinese.serverName();
+    for (const QString& target : servers) {
         // The role, on that server.
         rt::Transaction admin;
-        admin.setServerName(server);
+        admin.setServerName(target);
         admin.setDatabase(database);
         admin.setLogId(goodLogin);
         admin.setLogPass(goodPassword);
@@ -513,6 +522,9 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
                          QStringLiteral("CREATE ROLE \"%1\" NOLOGIN PASSWORD '%2'").arg(noLogin, noLoginPassword)));
         const auto dropRole = qScopeGuard(
             [&] { admin.executeImmediate(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(noLogin)); });
+        const testsupport::PgProxy proxy(target);
+        ASSERT_TRUE(proxy.listening());
+        const QString server = proxy.serverName();
         for (const Case& c : cases) {
             SCOPED_TRACE((server + QStringLiteral(": ") + c.login + QStringLiteral(" / ") + c.database).toStdString());
             clearMessages();
@@ -525,12 +537,17 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
             storeServer(server);
             ASSERT_TRUE(app_->of_set_sqlca());
             expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+            const int tried = proxy.connectionsTried();
             EXPECT_FALSE(app_->of_connect_loop());
+            EXPECT_EQ(dialogs(), 0) << "the server answered: no server dialog";
             EXPECT_EQ(shownTexts(), std::vector<QString>{kFailed + QStringLiteral("\r\n") + c.shown.arg(server)});
-            // The server answered in its language.
+            EXPECT_EQ(proxy.connectionsTried() - tried, 1) << "one attempt at the server";
+            // The server's answer (its code), or libpq's, in the log; never
+            // the password.
             const QString log = dbErrorLog();
-            EXPECT_TRUE(log.contains(inChinese ? QStringLiteral("致命错误") : QStringLiteral("FATAL")))
+            EXPECT_TRUE(log.contains(QStringLiteral("服务器的答复：")) && log.contains(QLatin1String(c.answers)))
                 << log.toStdString();
+            EXPECT_FALSE(log.contains(wrong)) << "the password is never logged";
             EXPECT_FALSE(sqlca->of_is_connected());
         }
     }

@@ -317,11 +317,11 @@ struct PgProxy::Impl {
     }
 };
 
-PgProxy::PgProxy() : impl_(std::make_unique<Impl>())
+PgProxy::PgProxy(const QString& target) : impl_(std::make_unique<Impl>())
 {
     Impl& d = *impl_;
-    d.targetHost = qgetenv("TICKETRY_PG_HOST");
-    d.targetPort = qgetenv("TICKETRY_PG_PORT");
+    d.targetHost = target.isEmpty() ? qgetenv("TICKETRY_PG_HOST") : target.section(QLatin1Char(':'), 0, 0).toUtf8();
+    d.targetPort = target.isEmpty() ? qgetenv("TICKETRY_PG_PORT") : target.section(QLatin1Char(':'), 1).toUtf8();
     if (d.targetPort.isEmpty())
         d.targetPort = "5432";
     if (d.targetHost.isEmpty() || ::pipe2(d.wake, O_CLOEXEC | O_NONBLOCK) != 0)

@@ -1,9 +1,10 @@
 // A TCP proxy between libpq and the test PostgreSQL server, for tests of a
 // connection that drops, a server that goes down and comes back, and a
 // COMMIT whose answer is lost. It listens on a free port of 127.0.0.1 and
-// passes every connection through to the server of TICKETRY_PG_HOST / PORT
-// (refusing encryption, so it reads the client's messages in the clear). A
-// test points its transaction at serverName().
+// passes every connection through to the server of TICKETRY_PG_HOST / PORT,
+// or the "host:port" it is given (refusing encryption, so it reads the
+// client's messages in the clear). A test points its transaction at
+// serverName().
 //
 // onNextCommit(what, thenDown): the next COMMIT any client sends is
 //   - Pass:       passed on as every other message;
@@ -40,7 +41,7 @@ class PgProxy {
 public:
     enum class Commit { Pass, AnswerLost, NeverSent, AnswerHeld };
 
-    PgProxy();
+    explicit PgProxy(const QString& target = QString());
     ~PgProxy();
     PgProxy(const PgProxy&) = delete;
     PgProxy& operator=(const PgProxy&) = delete;
