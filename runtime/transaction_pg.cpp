@@ -255,11 +255,11 @@ QString withoutNamesSent(QString text, QStringList names)
 // What a server answered a login, asked through libpq before the driver
 // connects, with the settings the driver sends, within the connect time-out
 // (libpq waits at least 2 seconds): let in, or refused with a SQLSTATE (its
-// errors told in their code alone, PQERRORS_SQLSTATE: "<severity>:  <code>";
+// errors told with their code, PQERRORS_VERBOSE: "<severity>:  <code>: <words>";
 // the last code is the answer that ended the connect), or asked for a
 // password the connect did not have, or not answered at all. `said` is
 // libpq's report as it came (its own words and the system's in the locale
-// of the thread, the server's code).
+// of the thread, the server's code and words).
 struct LoginAnswer {
     bool accepted = false;
     bool timedOut = false;
@@ -283,7 +283,7 @@ LoginAnswer askServer(const ServerAddress& address, const QString& login, const 
         answer.said = QStringLiteral("out of memory");
         return answer;
     }
-    PQsetErrorVerbosity(conn, PQERRORS_SQLSTATE);
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
     const QDeadlineTimer deadline(qint64(std::max(connectTimeout, 2)) * 1000);
     PostgresPollingStatusType status = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (status == PGRES_POLLING_READING || status == PGRES_POLLING_WRITING) {
@@ -299,8 +299,7 @@ LoginAnswer askServer(const ServerAddress& address, const QString& login, const 
     if (!answer.accepted) {
         answer.said = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         answer.needsPassword = PQconnectionNeedsPassword(conn) != 0;
-        static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5})$"),
-                                             QRegularExpression::MultilineOption);
+        static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "), QRegularExpression::MultilineOption);
         QRegularExpressionMatchIterator found = code.globalMatch(answer.said);
         while (found.hasNext())
             answer.state = found.next().captured(1).toLatin1();
