@@ -52,8 +52,9 @@ if [ $# -gt 0 ]; then
     -artifact_prefix="$FUZZ_DIR/crashes/$target-" "$FUZZ_DIR/corpus/$target" "$ROOT/fuzz/corpus/$target"
 fi
 
-# Every target for a fixed number of inputs, as many at once as there are
-# cores; new inputs go to a scratch folder, never into the seed corpus.
+# Every target for a fixed number of inputs, as many at once as JOBS says
+# (default: the usable cores); new inputs go to a scratch folder, never into
+# the seed corpus.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 run_one() {
@@ -75,7 +76,7 @@ running=0
 for target in $(targets); do
   run_one "$target" &
   running=$((running + 1))
-  if [ "$running" -ge "$(nproc)" ]; then
+  if [ "$running" -ge "${JOBS:-$(nproc)}" ]; then
     wait -n || failed=1
     running=$((running - 1))
   fi

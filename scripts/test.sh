@@ -10,11 +10,15 @@
 #   report fails the run (TICKETRY_SANITIZE=0 skips this);
 # - every fuzz target for a fixed number of inputs (scripts/fuzz.sh;
 #   TICKETRY_FUZZ=0 skips this).
-# Arguments go to the main build's ctest.
+# Arguments go to the main build's ctest. JOBS sets how many jobs run at
+# once, in each build, each ctest run and the fuzz runs (default: the usable
+# cores).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export BUILD_DIR
+JOBS="${JOBS:-$(nproc)}"
+export JOBS
 SANITIZE="${TICKETRY_SANITIZE:-1}"
 FUZZ="${TICKETRY_FUZZ:-1}"
 
@@ -26,7 +30,7 @@ run_start=$SECONDS
 timed() { times+=("$1 $((SECONDS - step_start))"); step_start=$SECONDS; }
 report_times() {
   local IFS=,
-  echo "== Time (s):${times[*]/#/ }, total $((SECONDS - run_start)) on $(nproc) cores"
+  echo "== Time (s):${times[*]/#/ }, total $((SECONDS - run_start)) on $(nproc) cores, $JOBS jobs"
 }
 trap report_times EXIT
 
@@ -62,11 +66,11 @@ failed=0
 timed check-deps+pg
 # The time-out only ends a program that hangs: 15 minutes, far past what the
 # slowest takes with every core busy.
-(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@") || failed=1
+(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@") || failed=1
 timed tests
 if [ "$SANITIZE" = "1" ]; then
   echo "== The runtime kernel's tests with ASan and UBSan ($BUILD_DIR-check)"
-  (cd "$BUILD_DIR-check" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || failed=1
+  (cd "$BUILD_DIR-check" && ctest --output-on-failure --parallel "$JOBS" --timeout 900) || failed=1
   timed asan-tests
 fi
 if [ "$FUZZ" = "1" ]; then

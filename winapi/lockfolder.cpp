@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace winapi {
 
@@ -41,6 +44,14 @@ QString fixedPlace()
     char host[256] = {};
     const QString hostName = ::gethostname(host, sizeof host - 1) == 0 ? QString::fromUtf8(host) : QString();
     return config + QStringLiteral("run-") + plainName(hostName) + u'/';
+}
+
+// The user's place in the system's temporary folder (/tmp, never TMPDIR).
+QString tempPlace()
+{
+    const QString set = qEnvironmentVariable("TICKETRY_SYSTEM_TEMP_DIR");
+    return rt::withTrailingSlash(set.isEmpty() ? QStringLiteral("/tmp") : set)
+           + QStringLiteral("ticketry-%1/").arg(::geteuid());
 }
 
 QString runtimeFolder()
@@ -110,10 +121,11 @@ Refusal folderRefusal(const struct stat& st)
 
 // The lock folder `path` (ending in "/"), opened, or -1 with `fault` set.
 // The folder above it is opened as named (links there followed), the
-// folder itself without following a link; with `make` both are made when
-// missing (the one above as rt::createPrivateFolder makes it, the folder
-// mode 0700).
-int openLockFolder(const QString& path, bool make, Fault& fault)
+// folder itself without following a link. A folder of the program's `own`
+// is made when missing, the one above as rt::createPrivateFolder makes it,
+// and kept at mode 0700: one of the effective user at another mode (made
+// under an umask, opened up by hand) is taken back to 0700.
+int openLockFolder(const QString& path, bool own, Fault& fault)
 {
     const QString bare = path.endsWith(u'/') && path.size() > 1 ? path.chopped(1) : path;
     const qsizetype slash = bare.lastIndexOf(u'/');
@@ -123,7 +135,7 @@ int openLockFolder(const QString& path, bool make, Fault& fault)
         fault.refusal = Refusal::OthersFolder;
         return -1;
     }
-    if (make && !rt::createPrivateFolder(above)) {
+    if (own && !rt::createPrivateFolder(above)) {
         fault.error = errno != 0 ? errno : ENOTDIR;
         return -1;
     }
@@ -133,14 +145,10 @@ int openLockFolder(const QString& path, bool make, Fault& fault)
         fault.error = errno;
         return -1;
     }
-    bool made = false;
-    if (make) {
-        made = ::mkdirat(parent, name.constData(), 0700) == 0;
-        if (!made && errno != EEXIST) {
-            fault.error = errno;
-            ::close(parent);
-            return -1;
-        }
+    if (own && ::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST) {
+        fault.error = errno;
+        ::close(parent);
+        return -1;
     }
     const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -156,12 +164,15 @@ int openLockFolder(const QString& path, bool make, Fault& fault)
         return -1;
     }
     ::close(parent);
-    if (made)
-        ::fchmod(fd, 0700);  // whatever the umask took
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         fault.error = errno;
     } else {
+        // Where it cannot be taken back (a read-only disk), the mode found
+        // decides.
+        if (own && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700
+            && ::fchmod(fd, 0700) == 0)
+            st.st_mode = (st.st_mode & S_IFMT) | 0700;
         fault.refusal = folderRefusal(st);
     }
     if (fault) {
@@ -299,7 +310,7 @@ QString lockFileName(const QString& mutexName)
 
 QStringList lockFolderPaths()
 {
-    QStringList out{fixedPlace()};
+    QStringList out{fixedPlace(), tempPlace()};
     if (const QString runtime = runtimeFolder(); !runtime.isEmpty())
         out << runtime;
     return out;
@@ -309,52 +320,49 @@ NamedLocks takeNamedLocks(const QString& lockFile)
 {
     NamedLocks out;
     const QByteArray name = lockPathBytes(lockFile);
-    const auto take = [&](int dir, const QString& folder) {
-        bool first = false;
-        Fault fault;
-        const int fd = lockIn(dir, name, first, fault);
-        if (fd < 0) {
-            out.faults << faultText(folder, lockFile, fault);
+    // The folders that took their turn: a folder met again under another
+    // name holds no second lock (two locks of one file in one process
+    // would meet each other).
+    std::vector<std::pair<dev_t, ino_t>> tried;
+    // The lock in `folder`: one of the program's `own` places (told when it
+    // cannot hold the lock), or the runtime folder (passed over then).
+    const auto takeIn = [&](const QString& folder, bool own) {
+        if (out.heldElsewhere)
+            return;
+        if (!QDir::isAbsolutePath(folder)) {
+            out.faults << QStringLiteral("文件夹 %1 不能存放锁文件：它不是绝对路径").arg(folder);
             return;
         }
-        out.files.push_back(fd);
-        out.heldIn << folder;
-        out.heldElsewhere = out.heldElsewhere || !first;
-    };
-
-    // The fixed place, always.
-    const QString fixed = fixedPlace();
-    struct stat fixedId {};
-    bool fixedOpened = false;
-    if (!QDir::isAbsolutePath(fixed)) {
-        out.faults << QStringLiteral("文件夹 %1 不能存放锁文件：它不是绝对路径").arg(fixed);
-    } else {
         Fault fault;
-        const int dir = openLockFolder(fixed, true, fault);
+        const int dir = openLockFolder(folder, own, fault);
         if (dir < 0) {
-            out.faults << faultText(fixed, lockFile, fault);
-        } else {
-            fixedOpened = ::fstat(dir, &fixedId) == 0;
-            take(dir, fixed);
-            ::close(dir);
+            if (own)
+                out.faults << faultText(folder, lockFile, fault);
+            return;
         }
-    }
-
-    // The runtime folder as well, where usable (and not the fixed place:
-    // two locks of one file in one process would meet each other).
-    const QString runtime = runtimeFolder();
-    if (!runtime.isEmpty()) {
-        Fault fault;
-        const int dir = openLockFolder(runtime, false, fault);
-        if (dir >= 0) {
-            struct stat st {};
-            const bool same = fixedOpened && ::fstat(dir, &st) == 0 && st.st_dev == fixedId.st_dev
-                              && st.st_ino == fixedId.st_ino;
-            if (!same && writableFolder(dir))
-                take(dir, runtime);
-            ::close(dir);
+        struct stat st {};
+        const bool known = ::fstat(dir, &st) == 0;
+        const bool again = known
+                           && std::find(tried.begin(), tried.end(), std::pair(st.st_dev, st.st_ino)) != tried.end();
+        if (!again && (own || writableFolder(dir))) {
+            if (known)
+                tried.emplace_back(st.st_dev, st.st_ino);
+            bool first = false;
+            const int fd = lockIn(dir, name, first, fault);
+            if (fd < 0) {
+                out.faults << faultText(folder, lockFile, fault);
+            } else {
+                out.files.push_back(fd);
+                out.heldIn << folder;
+                out.heldElsewhere = !first;
+            }
         }
-    }
+        ::close(dir);
+    };
+    takeIn(fixedPlace(), true);
+    takeIn(tempPlace(), true);
+    if (const QString runtime = runtimeFolder(); !runtime.isEmpty())
+        takeIn(runtime, false);
     return out;
 }
 

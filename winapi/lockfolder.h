@@ -8,12 +8,27 @@
 //   configuration folder is made when missing (rt::createPrivateFolder),
 //   "run-<host>" in it mode 0700. Every session of the user shares it, so
 //   no session's environment decides whether two copies meet;
+// - the user's place in the system's temporary folder, "ticketry-<uid>" in
+//   /tmp, always, made mode 0700: it needs no writable home, so copies
+//   whose home takes no writes (a read-only disk) still meet there. /tmp,
+//   not $TMPDIR: every session of the host sees the one /tmp, while TMPDIR
+//   is a session's own setting and would split two copies that set it
+//   differently ($TICKETRY_SYSTEM_TEMP_DIR stands for /tmp where set: a
+//   test program's own);
 // - the user's runtime folder $XDG_RUNTIME_DIR as well, where it is usable:
 //   set to an absolute path (set but empty is unset), a folder of the
 //   effective user that the user may write and neither group nor others
-//   may, on a disk that takes writes, and not the fixed place itself. A
+//   may, on a disk that takes writes, and not one of the places above. A
 //   runtime folder that is not usable is passed over without a word.
-// A name counts as held by another holder when EITHER of its locks is.
+// A name counts as held by another holder when ANY of its locks is: a
+// second copy is refused wherever one place is shared. Once one is found
+// held, the places after it are not tried (two copies starting at once
+// never refuse each other in different places).
+//
+// The two places the program names are its own: one of the effective user,
+// not a link, left at another mode (0777 ...) is taken back to 0700 on the
+// folder opened; one of another owner is refused, and so is one at a mode
+// that cannot be taken back while others may write in it.
 //
 // A lock folder is opened without following a link in its own place (what
 // lies above it is the user's to arrange): a link there is refused, never

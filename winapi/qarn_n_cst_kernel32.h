@@ -56,8 +56,10 @@
 //   lock files "mutex-<name>.lock", in every lock folder
 //   (winapi/lockfolder.h): always in the user's fixed place on this
 //   machine, "run-<host name>" in the configuration folder, and in the
-//   user's runtime folder $XDG_RUNTIME_DIR as well where it is usable, so
-//   that no session's environment decides whether two copies meet. A link
+//   user's place in the system's temporary folder, "/tmp/ticketry-<uid>"
+//   (which needs no writable home), and in the user's runtime folder
+//   $XDG_RUNTIME_DIR as well where it is usable, so that no session's
+//   environment decides whether two copies meet. A link
 //   in a lock folder's place is refused, never followed; a file at a lock
 //   file's name that is not one of the program's lock files (a regular
 //   file of the effective user that neither group nor others may open) is
@@ -68,7 +70,7 @@
 //   The locks are open-file-description locks held until the last handle
 //   of the name is closed or the process ends.
 //   While any other handle, in this or another process, holds the name in
-//   either folder, the call still answers a handle and sets the last error
+//   any one folder, the call still answers a handle and sets the last error
 //   to 183 (ERROR_ALREADY_EXISTS), else to 0. A file
 //   left by a crashed process does not count: its lock died with it. Names
 //   are case-sensitive; a "Global\" or "Local\" prefix is ignored. Unnamed

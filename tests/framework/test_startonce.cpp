@@ -2,10 +2,11 @@
 // operator and ends, the first goes on undisturbed, and a lock left by a
 // copy that was killed blocks nothing; so whatever each copy's session
 // names (its own runtime folder or none, one that cannot hold the lock,
-// different temporary folders), whatever lies at a lock's name; a link in
-// the lock folder's place is not followed, a file the program did not make
-// is kept; and where a lock cannot be taken the copy starts and its error
-// log says so once, with the true cause. The copies are this test program
+// different temporary folders), on a home that takes no writes, whatever
+// lies at a lock's name; a link in the lock folder's place is not
+// followed, a file the program did not make is kept, a lock folder of the
+// user's left open to all is taken back; and where a lock cannot be taken
+// the copy starts and its error log says so once, with the true cause. The copies are this test program
 // started again with a filter; each prints what it would have shown.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"
@@ -71,8 +72,8 @@ protected:
     }
 
     // Starts a copy; with hold it stays up until its input closes. Its
-    // runtime folder is the test's, its configuration and application
-    // folders too, unless `environment` changes them.
+    // runtime folder is the test's, its configuration, application and
+    // system temporary folders too, unless `environment` changes them.
     void start(QProcess& copy, bool hold, const std::function<void(QProcessEnvironment&)>& environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,6 +81,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
         env.insert(QStringLiteral("TICKETRY_CONFIG_DIR"), home_.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("TICKETRY_APP_DIR"), home_.path());
+        env.insert(QStringLiteral("TICKETRY_SYSTEM_TEMP_DIR"), systemTemp());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (environment)
             environment(env);
@@ -134,6 +136,9 @@ protected:
         EXPECT_EQ(::gethostname(host, sizeof host - 1), 0);
         return home_.path() + QStringLiteral("/config/run-") + QString::fromUtf8(host) + u'/';
     }
+    // The copies' system temporary folder, and their place in it.
+    QString systemTemp() const { return home_.path() + QStringLiteral("/system"); }
+    QString tempPlace() const { return systemTemp() + QStringLiteral("/ticketry-%1/").arg(::geteuid()); }
     QString lockFile() const { return QStringLiteral("mutex-") + name_ + QStringLiteral(".lock"); }
     // What the copies wrote to the error log ("" when nothing).
     QString errorLog() const
@@ -256,9 +261,10 @@ TEST_F(AppManagerStartOnce, ALockFileOfAnotherOwnerStopsNoStart)
     ::close(fd);
 }
 
-// No folder can hold the lock (the runtime folder and the configuration
-// folder under a file): the copy starts, and its error log says so once,
-// naming the fixed place and why it could not be made.
+// No folder can hold the lock (the runtime folder, the configuration
+// folder and the system temporary folder under a file): the copy starts,
+// and its error log says so once, naming the two places and why neither
+// could be made.
 TEST_F(AppManagerStartOnce, WithoutAnyFolderForTheLockTheErrorLogSaysSoOnce)
 {
     ASSERT_TRUE(testsupport::madeFolder(home_));
@@ -270,22 +276,26 @@ TEST_F(AppManagerStartOnce, WithoutAnyFolderForTheLockTheErrorLogSaysSoOnce)
     const QString out = runToEnd(0, [&](QProcessEnvironment& env) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), gone);
         env.insert(QStringLiteral("TICKETRY_CONFIG_DIR"), file + QStringLiteral("/config"));
+        env.insert(QStringLiteral("TICKETRY_SYSTEM_TEMP_DIR"), file + QStringLiteral("/system"));
     });
     EXPECT_TRUE(out.contains(QStringLiteral("started 0"))) << out.toStdString();
     const QString text = errorLog();
     ASSERT_FALSE(text.isEmpty()) << "the error log was not written";
     EXPECT_EQ(text.count(QStringLiteral("-----\r\n")), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁未能建立：文件夹 %1/config/run-%2/ 不能存放锁文件："
-                                             "路径上有一个文件挡在文件夹的位置。这次启动不能发现已在运行的另一份本系统。")
-                                  .arg(file, QString::fromUtf8(host))))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("本系统防止重复启动的锁未能建立：文件夹 %1/config/run-%2/ 不能存放锁文件："
+                                     "路径上有一个文件挡在文件夹的位置；文件夹 %1/system/ticketry-%3/ 不能存放锁文件："
+                                     "路径上有一个文件挡在文件夹的位置。这次启动不能发现已在运行的另一份本系统。")
+                          .arg(file, QString::fromUtf8(host))
+                          .arg(::geteuid())))
         << text.toStdString();
 }
 
 // A link planted in the lock folder's place (as one who may write in the
 // configuration folder could plant it) is not followed, even to a folder of
 // the user's: no lock lands where it points, the link stays, the copies
-// still meet through the runtime folder, and the error log says why the
-// fixed place holds no lock.
+// still meet in the temporary place, and the error log says why the fixed
+// place holds no lock.
 TEST_F(AppManagerStartOnce, ALinkInTheLockFoldersPlaceIsNotFollowed)
 {
     ASSERT_TRUE(testsupport::madeFolder(home_));
@@ -295,10 +305,10 @@ TEST_F(AppManagerStartOnce, ALinkInTheLockFoldersPlaceIsNotFollowed)
     const QString place = fixedPlace();
     ASSERT_EQ(::symlink(QFile::encodeName(pointed).constData(), QFile::encodeName(place.chopped(1)).constData()), 0);
 
-    // Without a runtime folder: no lock at all.
+    // Without a runtime folder: the temporary place alone.
     const QString alone = runToEnd(0, [](QProcessEnvironment& env) { env.remove(QStringLiteral("XDG_RUNTIME_DIR")); });
     EXPECT_TRUE(alone.contains(QStringLiteral("started 0"))) << alone.toStdString();
-    // With one: the copies meet there.
+    // With one: the copies meet.
     QProcess first;
     firstHoldsSecondRefused(first);
     first.closeWriteChannel();
@@ -309,17 +319,20 @@ TEST_F(AppManagerStartOnce, ALinkInTheLockFoldersPlaceIsNotFollowed)
     EXPECT_EQ(QFileInfo(place.chopped(1)).symLinkTarget(), pointed);
     const QString cause = QStringLiteral("文件夹 %1 不能存放锁文件：那里是一个符号链接，不予跟随").arg(place);
     const QString text = errorLog();
-    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁未能建立：") + cause + QStringLiteral("。")))
+    const QString notThere = QStringLiteral("。不在那里存放锁的另一份本系统，这次启动不能发现。");
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("本系统防止重复启动的锁只在文件夹 %1 建立：").arg(tempPlace()) + cause + notThere))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁只在文件夹 %1/ 建立：").arg(folder_.path()) + cause
-                              + QStringLiteral("。不在那里存放锁的另一份本系统，这次启动不能发现。")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("本系统防止重复启动的锁只在文件夹 %1、%2/ 建立：").arg(tempPlace(), folder_.path())
+                      + cause + notThere))
         << text.toStdString();
 }
 
 // A file of the user's at the lock's name that the program did not make
 // (others may open it, so another could hold a lock on it) is kept as it
-// is: the copies meet through the runtime folder, and the error log names
-// the file.
+// is: the copies meet in the other folders, and the error log names the
+// file.
 TEST_F(AppManagerStartOnce, AFileOfTheUsersAtTheLocksNameIsKept)
 {
     ASSERT_TRUE(testsupport::madeFolder(home_));
@@ -349,12 +362,15 @@ TEST_F(AppManagerStartOnce, AFileOfTheUsersAtTheLocksNameIsKept)
 }
 
 // A configuration folder on a read-only disk (as HOME on one) holds no
-// lock, and the error log says the disk is read-only, not who owns the
-// folder: whether the lock folder is still to be made or was made by an
-// earlier start, and whether a runtime folder holds the lock or none does.
-// The disk is a read-only binding in namespaces of the copy's own, which
-// fails root's writes too.
-TEST_F(AppManagerStartOnce, AReadOnlyDiskIsToldAsSuch)
+// lock, yet two copies of the user exclude each other: they meet in the
+// temporary place, which needs no writable home, whatever runtime folder
+// each one's session names (none, or one in one copy only), whether the
+// lock folder is still to be made or was made by an earlier start. The
+// first copy shows nothing; the error log says the disk is read-only, not
+// who owns the folder, and where the lock was taken. The disk is a
+// read-only binding in namespaces of the copy's own, which fails root's
+// writes too.
+TEST_F(AppManagerStartOnce, OnAReadOnlyHomeTwoCopiesStillExcludeEachOther)
 {
     if (!testsupport::smallDisksAllowed())
         GTEST_SKIP() << testsupport::smallDiskUnavailable().toStdString();
@@ -363,36 +379,88 @@ TEST_F(AppManagerStartOnce, AReadOnlyDiskIsToldAsSuch)
     ASSERT_TRUE(QDir().mkpath(config));
     const QString cause =
         QStringLiteral("文件夹 %1 不能存放锁文件：磁盘是只读的（只读文件系统）").arg(fixedPlace());
-    const auto noRuntime = [](QProcessEnvironment& env) { env.remove(QStringLiteral("XDG_RUNTIME_DIR")); };
-
-    const QString none = QStringLiteral("本系统防止重复启动的锁未能建立：") + cause + QStringLiteral("。");
-    const auto toldOnlyTheDisk = [](const QString& text) {
-        return !text.contains(QStringLiteral("属于")) && !text.contains(QStringLiteral("别的用户"));
+    const auto heldOnlyIn = [&](const QString& folders) {
+        return QStringLiteral("本系统防止重复启动的锁只在文件夹 %1 建立：").arg(folders) + cause
+               + QStringLiteral("。不在那里存放锁的另一份本系统，这次启动不能发现。");
     };
+    const auto runtime = [](bool set) {
+        return [set](QProcessEnvironment& env) {
+            if (!set)
+                env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        };
+    };
+    const QString both = tempPlace() + QStringLiteral("、") + folder_.path() + u'/';
+    const struct {
+        const char* what;
+        bool madeBefore, firstSet, secondSet;
+        QString firstHeld;  // where the first copy holds the lock
+    } cases[] = {
+        {"no runtime folder, nothing made yet", false, false, false, tempPlace()},
+        {"a runtime folder in the first copy only", false, true, false, both},
+        {"a runtime folder in the second copy only", false, false, true, tempPlace()},
+        {"no runtime folder, the lock folder made before", true, false, false, tempPlace()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.madeBefore) {
+            readOnly_.clear();
+            runToEnd(0);  // an earlier start made the lock folder and file
+            ASSERT_TRUE(QFileInfo::exists(fixedPlace() + lockFile()));
+        }
+        QFile::remove(home_.filePath(QStringLiteral("error1.log")));
+        readOnly_ = config;
+        QProcess first;
+        firstHoldsSecondRefused(first, runtime(c.firstSet), runtime(c.secondSet));
+        first.closeWriteChannel();
+        EXPECT_TRUE(first.waitForFinished(20000));
+        EXPECT_EQ(first.exitCode(), 0);
+        if (!c.madeBefore)
+            EXPECT_FALSE(QFileInfo::exists(fixedPlace())) << "written on the read-only disk";
+        const QString text = errorLog();
+        EXPECT_TRUE(text.contains(heldOnlyIn(c.firstHeld))) << text.toStdString();
+        EXPECT_TRUE(text.contains(heldOnlyIn(tempPlace()))) << "the second copy's" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("属于")) || text.contains(QStringLiteral("别的用户")))
+            << text.toStdString();
+    }
+}
 
-    readOnly_ = config;
-    const QString out = runToEnd(0, noRuntime);  // nothing made yet
-    EXPECT_TRUE(out.contains(QStringLiteral("started 0"))) << out.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(fixedPlace())) << "written on the read-only disk";
-    QString text = errorLog();
-    EXPECT_TRUE(text.contains(none)) << text.toStdString();
-    EXPECT_TRUE(toldOnlyTheDisk(text)) << text.toStdString();
-
-    readOnly_.clear();
-    runToEnd(0);  // an earlier start made the lock folder and file
-    ASSERT_TRUE(QFileInfo::exists(fixedPlace() + lockFile()));
-    ASSERT_TRUE(QFile::remove(home_.filePath(QStringLiteral("error1.log"))));
-    readOnly_ = config;
-    runToEnd(0, noRuntime);
-    QProcess first;
-    firstHoldsSecondRefused(first);  // the runtime folder still holds one
-    first.closeWriteChannel();
-    EXPECT_TRUE(first.waitForFinished(20000));
-    text = errorLog();
-    EXPECT_TRUE(text.contains(none)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁只在文件夹 %1/ 建立：").arg(folder_.path()) + cause))
-        << text.toStdString();
-    EXPECT_TRUE(toldOnlyTheDisk(text)) << text.toStdString();
+// A lock folder the program names (the fixed place, the temporary place),
+// the user's own and no link, left open to all (0777, as by a careless
+// chmod or an archive restored) is taken back to 0700 and holds the lock:
+// with the other place unusable and no runtime folder, the copies still
+// exclude each other there, and the error log says nothing of it.
+TEST_F(AppManagerStartOnce, ALockFolderOfTheUsersLeftOpenToAllIsTakenBackAndHoldsTheLock)
+{
+    ASSERT_TRUE(testsupport::madeFolder(home_));
+    const QString file = home_.filePath(QStringLiteral("a-file"));
+    ASSERT_NO_FATAL_FAILURE(putFile(file, "x"));
+    const struct {
+        const char* what;
+        bool fixedOpen;  // else the temporary place
+    } cases[] = {{"the fixed place", true}, {"the temporary place", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString open = c.fixedOpen ? fixedPlace() : tempPlace();
+        ASSERT_TRUE(QDir().mkpath(open));
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        QFile::remove(home_.filePath(QStringLiteral("error1.log")));
+        const auto environment = [&](QProcessEnvironment& env) {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(c.fixedOpen ? QStringLiteral("TICKETRY_SYSTEM_TEMP_DIR") : QStringLiteral("TICKETRY_CONFIG_DIR"),
+                       file + QStringLiteral("/unusable"));
+        };
+        QProcess first;
+        firstHoldsSecondRefused(first, environment, environment);
+        first.closeWriteChannel();
+        EXPECT_TRUE(first.waitForFinished(20000));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(open).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_TRUE(QFileInfo::exists(open + lockFile()));
+        const QString text = errorLog();
+        EXPECT_FALSE(text.contains(QStringLiteral("别的用户可以在这个文件夹中写入"))) << text.toStdString();
+    }
 }
 
 TEST_F(AppManagerStartOnce, SwitchAndQueryInOneCopy)

@@ -130,23 +130,27 @@ TEST(WinapiMutex, SecondProcessSeesAlreadyExistsWhileTheFirstLives)
 }
 
 // Where a name's locks are taken: always in the user's fixed place in the
-// configuration folder (made owner-only), and in the runtime folder as well
-// when XDG_RUNTIME_DIR names a usable one (the user's own, writable, closed
-// to others, not a link, not the fixed place itself); the temporary folder
-// never decides. Where neither can hold one the call fails with 5, and no
-// lock file is made anywhere else (never in TMPDIR or the machine's /tmp).
-TEST(WinapiMutex, TheLockIsTakenInTheUsersFixedPlaceAndInAUsableRuntimeFolder)
+// configuration folder and in the user's place in the system's temporary
+// folder (both made owner-only, taken back to owner-only when the user's
+// own at another mode, refused when a link or another owner's), and in the
+// runtime folder as well when XDG_RUNTIME_DIR names a usable one (the
+// user's own, writable, closed to others, not a link, not a place above);
+// TMPDIR never decides. Where none can hold one the call fails with 5, and
+// no lock file is made anywhere else.
+TEST(WinapiMutex, TheLockIsTakenInTheUsersTwoPlacesAndInAUsableRuntimeFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString temp = dir.filePath(QStringLiteral("temp")), notAFolder = dir.filePath(QStringLiteral("file")),
                   runtime = dir.filePath(QStringLiteral("runtime")), open = dir.filePath(QStringLiteral("open")),
-                  theirs = dir.filePath(QStringLiteral("theirs")), link = dir.filePath(QStringLiteral("link"));
-    for (const QString& folder : {temp, runtime, open, theirs})
+                  theirs = dir.filePath(QStringLiteral("theirs")), link = dir.filePath(QStringLiteral("link")),
+                  system = dir.filePath(QStringLiteral("system")), pointed = dir.filePath(QStringLiteral("pointed"));
+    for (const QString& folder : {temp, runtime, open, theirs, system, pointed})
         ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0775), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(pointed).constData(), 0700), 0);
     ASSERT_EQ(::symlink("runtime", QFile::encodeName(link).constData()), 0);
     // Another owner's folder, closed to others: making one takes root.
     const bool root = ::geteuid() == 0;
@@ -159,33 +163,80 @@ TEST(WinapiMutex, TheLockIsTakenInTheUsersFixedPlaceAndInAUsableRuntimeFolder)
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     const QString config = dir.filePath(QStringLiteral("config")),
                   fixed = config + QStringLiteral("/run-") + QString::fromUtf8(host) + u'/';
-    const QString noConfig = notAFolder + QStringLiteral("/c");
+    const QString own = QStringLiteral("ticketry-%1").arg(::geteuid());
+    const QString place = system + u'/' + own + u'/';
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    const QString noConfig = notAFolder + QStringLiteral("/c"), noSystem = notAFolder + QStringLiteral("/t");
+    const QString noFixed = QStringLiteral("文件夹 %1/c/run-%2/ 不能存放锁文件：路径上有一个文件挡在文件夹的位置")
+                                .arg(notAFolder, QString::fromUtf8(host)),
+                  noPlace = QStringLiteral("文件夹 %1/t/%2/ 不能存放锁文件：路径上有一个文件挡在文件夹的位置")
+                                .arg(notAFolder, own);
+    // What stands at the user's place in the temporary folder before a case.
+    enum class Place { Left, Link, Theirs, OpenToAll };
     struct Case {
         const char* what;
         std::optional<QString> runtime;  // XDG_RUNTIME_DIR, unset when none
         QString config;                  // TICKETRY_CONFIG_DIR
-        QStringList lockFolders;         // where the lock files are, none when the call fails
+        QString system;                  // TICKETRY_SYSTEM_TEMP_DIR
+        Place stands;
+        QStringList lockFolders;  // where the lock files are, none when the call fails
+        QStringList faults;
     };
     const Case cases[] = {
-        {"a usable runtime folder", runtime, config, {fixed, runtime + u'/'}},
-        {"no runtime folder", std::nullopt, config, {fixed}},
-        {"an empty one is none", QString(), config, {fixed}},
-        {"one that is not there", dir.filePath(QStringLiteral("gone")), config, {fixed}},
-        {"one that is a file", notAFolder, config, {fixed}},
-        {"one others may write", open, config, {fixed}},
-        {"another owner's", theirs, config, {fixed}},
-        {"a link to one", link, config, {fixed}},
-        {"a relative one", QStringLiteral("runtime"), config, {fixed}},
-        {"the fixed place itself", fixed, config, {fixed}},
-        {"no configuration folder, a usable runtime folder", runtime, noConfig, {runtime + u'/'}},
-        {"no configuration folder, no runtime folder", dir.filePath(QStringLiteral("gone")), noConfig, {}},
+        {"a usable runtime folder", runtime, config, system, Place::Left, {fixed, place, runtime + u'/'}, {}},
+        {"no runtime folder", std::nullopt, config, system, Place::Left, {fixed, place}, {}},
+        {"an empty one is none", QString(), config, system, Place::Left, {fixed, place}, {}},
+        {"one that is not there", gone, config, system, Place::Left, {fixed, place}, {}},
+        {"one that is a file", notAFolder, config, system, Place::Left, {fixed, place}, {}},
+        {"one others may write", open, config, system, Place::Left, {fixed, place}, {}},
+        {"another owner's", theirs, config, system, Place::Left, {fixed, place}, {}},
+        {"a link to one", link, config, system, Place::Left, {fixed, place}, {}},
+        {"a relative one", QStringLiteral("runtime"), config, system, Place::Left, {fixed, place}, {}},
+        {"the fixed place itself", fixed, config, system, Place::Left, {fixed, place}, {}},
+        {"the temporary place itself", place, config, system, Place::Left, {fixed, place}, {}},
+        {"the temporary place left open to all", std::nullopt, config, system, Place::OpenToAll, {fixed, place}, {}},
+        {"a link at the temporary place",
+         runtime,
+         config,
+         system,
+         Place::Link,
+         {fixed, runtime + u'/'},
+         {QStringLiteral("文件夹 %1 不能存放锁文件：那里是一个符号链接，不予跟随").arg(place)}},
+        {"another owner's temporary place",
+         std::nullopt,
+         config,
+         system,
+         Place::Theirs,
+         {fixed},
+         {QStringLiteral("文件夹 %1 不能存放锁文件：这个文件夹属于别的用户").arg(place)}},
+        {"no configuration folder", runtime, noConfig, system, Place::Left, {place, runtime + u'/'}, {noFixed}},
+        {"no configuration folder, no temporary place, a usable runtime folder",
+         runtime,
+         noConfig,
+         noSystem,
+         Place::Left,
+         {runtime + u'/'},
+         {noFixed, noPlace}},
+        {"no folder at all", gone, noConfig, noSystem, Place::Left, {}, {noFixed, noPlace}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.runtime == theirs && !root) {
-            std::cout << "[  SKIPPED ] another owner's runtime folder: making one takes root" << std::endl;
+        if ((c.runtime == theirs || c.stands == Place::Theirs) && !root) {
+            std::cout << "[  SKIPPED ] another owner's folder: making one takes root" << std::endl;
             continue;
+        }
+        // What stands at the temporary place: made anew for the case.
+        const QByteArray placePath = QFile::encodeName(place.chopped(1));
+        ::unlink(placePath.constData());
+        QDir(place).removeRecursively();
+        if (c.stands == Place::Link) {
+            ASSERT_EQ(::symlink(QFile::encodeName(pointed).constData(), placePath.constData()), 0);
+        } else if (c.stands != Place::Left) {
+            ASSERT_EQ(::mkdir(placePath.constData(), 0700), 0);
+            ASSERT_EQ(::chmod(placePath.constData(), c.stands == Place::OpenToAll ? 0777 : 0700), 0);
+            if (c.stands == Place::Theirs)
+                ASSERT_EQ(::chown(placePath.constData(), 65534, 65534), 0);
         }
         // Unset, or set for this case; as it was after it.
         ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtime.value_or(QString()));
@@ -193,6 +244,7 @@ TEST(WinapiMutex, TheLockIsTakenInTheUsersFixedPlaceAndInAUsableRuntimeFolder)
             qunsetenv("XDG_RUNTIME_DIR");
         const ScopedEnv tmpdir("TMPDIR", temp);
         const ScopedEnv configDir("TICKETRY_CONFIG_DIR", c.config);
+        const ScopedEnv systemTemp("TICKETRY_SYSTEM_TEMP_DIR", c.system);
         const QString name = QStringLiteral("where %1 %2").arg(QCoreApplication::applicationPid()).arg(++n);
         const QString lockFile = QStringLiteral("mutex-where%20") + QString::number(QCoreApplication::applicationPid())
                                  + QStringLiteral("%20") + QString::number(n) + QStringLiteral(".lock");
@@ -209,18 +261,23 @@ TEST(WinapiMutex, TheLockIsTakenInTheUsersFixedPlaceAndInAUsableRuntimeFolder)
                 EXPECT_TRUE(QFile::exists(folder + lockFile)) << qPrintable(folder + lockFile);
             EXPECT_EQ(places.heldIn, c.lockFolders);
         }
-        // The fixed place that cannot be made is told, with its cause.
-        if (c.config == noConfig)
-            EXPECT_EQ(places.faults, QStringList{QStringLiteral("文件夹 %1/c/run-%2/ 不能存放锁文件："
-                                                                "路径上有一个文件挡在文件夹的位置")
-                                                     .arg(notAFolder, QString::fromUtf8(host))});
-        else
-            EXPECT_EQ(places.faults, QStringList{}) << "an unusable runtime folder is passed over without a word";
-        const QString own = QStringLiteral("/ticketry-%1/").arg(::getuid());
-        for (const QString& elsewhere : {QStringLiteral("/tmp") + own, temp + own, runtime + u'/', open + u'/',
-                                         theirs + u'/', fixed})
+        // A place of the program's that cannot hold the lock is told with
+        // its cause; an unusable runtime folder is passed over without a word.
+        EXPECT_EQ(places.faults, c.faults);
+        for (const QString& elsewhere : {QStringLiteral("/tmp/") + own + u'/', temp + u'/' + own + u'/', runtime + u'/',
+                                         open + u'/', theirs + u'/', pointed + u'/', fixed, place})
             if (!c.lockFolders.contains(elsewhere))
                 EXPECT_FALSE(QFile::exists(elsewhere + lockFile)) << qPrintable(elsewhere + lockFile);
+        struct stat st {};
+        if (c.system == system) {
+            ASSERT_EQ(::lstat(placePath.constData(), &st), 0);
+            if (c.stands == Place::Link)
+                EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is left as it was";
+            else if (c.stands == Place::Theirs)
+                EXPECT_EQ(st.st_uid, 65534u) << "another owner's folder taken";
+            else
+                EXPECT_EQ(st.st_mode & 07777, 0700u) << "the temporary place is the user's alone";
+        }
         if (h)
             k->closehandle(h);
     }
@@ -231,10 +288,22 @@ TEST(WinapiMutex, TheLockIsTakenInTheUsersFixedPlaceAndInAUsableRuntimeFolder)
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is left as it was";
 }
 
+// The temporary place lies in the machine's /tmp, which every session of
+// the host sees, whatever TMPDIR a session sets (nothing is made here).
+TEST(WinapiMutex, TheTemporaryPlaceIsInTheMachinesTmpWhateverTmpdirSays)
+{
+    const ScopedEnv tmpdir("TMPDIR", QStringLiteral("/var/tmp/a-session-of-its-own"));
+    ScopedEnv systemTemp("TICKETRY_SYSTEM_TEMP_DIR", QString());
+    qunsetenv("TICKETRY_SYSTEM_TEMP_DIR");
+    const QStringList folders = qarn_n_cst_kernel32::mutexFolders();
+    ASSERT_GE(folders.size(), 2);
+    EXPECT_EQ(folders.at(1), QStringLiteral("/tmp/ticketry-%1/").arg(::geteuid()));
+}
+
 // A test program keeps its lock files in a runtime folder and a
 // configuration folder of its own for the whole run
 // (testsupport::ProgramRuntimeFolder), whatever folders the machine gives:
-// none lands in the user's runtime folder or fixed place.
+// none lands in the user's runtime folder, fixed place or /tmp.
 TEST(WinapiMutex, ATestProgramsLockFilesStayInFoldersOfItsOwn)
 {
     const QString own = qEnvironmentVariable("TICKETRY_TEST_RUNTIME_FOLDER");
@@ -243,6 +312,8 @@ TEST(WinapiMutex, ATestProgramsLockFilesStayInFoldersOfItsOwn)
     EXPECT_TRUE(own.startsWith(QDir::tempPath() + u'/')) << qPrintable(own);
     const QString config = qEnvironmentVariable("TICKETRY_CONFIG_DIR");
     EXPECT_TRUE(config.startsWith(QDir::tempPath() + u'/')) << qPrintable(config);
+    const QString system = qEnvironmentVariable("TICKETRY_SYSTEM_TEMP_DIR");
+    EXPECT_TRUE(system.startsWith(QDir::tempPath() + u'/')) << qPrintable(system);
     const QString name = QStringLiteral("own folder %1").arg(QCoreApplication::applicationPid());
     Kernel32 k;
     const quint32 h = k->createmutexa(0, true, name);
@@ -253,6 +324,7 @@ TEST(WinapiMutex, ATestProgramsLockFilesStayInFoldersOfItsOwn)
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     EXPECT_TRUE(QFile::exists(config + QStringLiteral("/run-") + QString::fromUtf8(host) + lockFile));
+    EXPECT_TRUE(QFile::exists(system + QStringLiteral("/ticketry-%1").arg(::geteuid()) + lockFile));
     k->closehandle(h);
 }
 
@@ -260,7 +332,7 @@ TEST(WinapiMutex, ATestProgramsLockFilesStayInFoldersOfItsOwn)
 // files (a file of the user's that others may open, another owner's file,
 // a link, a FIFO) is no holder of the name, whatever lock is held on it:
 // it is left as it was, never removed, the name's lock is taken in the
-// other folder, and why this one holds none is told. (Another owner's file
+// other folders, and why this one holds none is told. (Another owner's file
 // takes root.)
 TEST(WinapiMutex, WhatTheProgramDidNotMakeAtALockFilesNameIsKeptAndHoldsNothing)
 {
@@ -315,7 +387,7 @@ TEST(WinapiMutex, WhatTheProgramDidNotMakeAtALockFilesNameIsKeptAndHoldsNothing)
         EXPECT_NE(h, 0u);
         EXPECT_EQ(k->getlasterror(), 0u) << "taken for a running copy";
         const auto places = qarn_n_cst_kernel32::lastMutexPlaces();
-        EXPECT_EQ(places.heldIn.size(), 1) << places.heldIn.join(u',').toStdString();
+        EXPECT_EQ(places.heldIn.size(), 2) << places.heldIn.join(u',').toStdString();
         ASSERT_EQ(places.faults.size(), 1);
         EXPECT_EQ(places.faults.first(), QStringLiteral("文件夹 %1/ 不能存放锁文件：%2 %3")
                                              .arg(folder.path(), n == 4 ? lockFile : QStringLiteral("锁文件 ") + lockFile,

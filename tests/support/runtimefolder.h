@@ -4,11 +4,12 @@
 // test fails naming why when it cannot be made). ProgramRuntimeFolder, a
 // global environment of every test program, does so for the whole run,
 // whatever XDG_RUNTIME_DIR the machine gives, and points the configuration
-// folder (TICKETRY_CONFIG_DIR), where the fixed place for locks is, at a
-// private folder as well (a copy that a test starts, told by
+// folder (TICKETRY_CONFIG_DIR), where the fixed place for locks is, and the
+// system's temporary folder of the locks (TICKETRY_SYSTEM_TEMP_DIR, for
+// /tmp) at private folders as well (a copy that a test starts, told by
 // TICKETRY_TEST_RUNTIME_FOLDER, keeps the environment its parent gave it):
-// no lock file of a test lands in the user's runtime folder or the user's
-// configuration folder, and two test programs that run at once never meet
+// no lock file of a test lands in the user's runtime folder, the user's
+// configuration folder or the machine's /tmp, and two test programs that run at once never meet
 // in a lock.
 #pragma once
 
@@ -77,15 +78,13 @@ public:
             return;
         folder_ = std::make_unique<RuntimeFolder>();
         marker_ = std::make_unique<ScopedEnv>("TICKETRY_TEST_RUNTIME_FOLDER", folder_->path());
-        config_ = std::make_unique<QTemporaryDir>();
-        const ::testing::AssertionResult made = testsupport::madeFolder(*config_);
-        if (!made)
-            ADD_FAILURE() << made.message();
-        configEnv_ = std::make_unique<ScopedEnv>(
-            "TICKETRY_CONFIG_DIR", made ? config_->path() : QDir::tempPath() + QStringLiteral("/no-config-folder"));
+        configEnv_ = privateFolder("TICKETRY_CONFIG_DIR", config_, QStringLiteral("/no-config-folder"));
+        tempEnv_ = privateFolder("TICKETRY_SYSTEM_TEMP_DIR", temp_, QStringLiteral("/no-temp-folder"));
     }
     void TearDown() override
     {
+        tempEnv_.reset();
+        temp_.reset();
         configEnv_.reset();
         config_.reset();
         marker_.reset();
@@ -93,10 +92,22 @@ public:
     }
 
 private:
+    // `variable` pointed at a new private folder (`missing` in the
+    // temporary folder when none can be made: the test fails naming why).
+    static std::unique_ptr<ScopedEnv> privateFolder(const char* variable, std::unique_ptr<QTemporaryDir>& folder,
+                                                    const QString& missing)
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        const ::testing::AssertionResult made = testsupport::madeFolder(*folder);
+        if (!made)
+            ADD_FAILURE() << made.message();
+        return std::make_unique<ScopedEnv>(variable, made ? folder->path() : QDir::tempPath() + missing);
+    }
+
     std::unique_ptr<RuntimeFolder> folder_;
     std::unique_ptr<ScopedEnv> marker_;
-    std::unique_ptr<QTemporaryDir> config_;
-    std::unique_ptr<ScopedEnv> configEnv_;
+    std::unique_ptr<QTemporaryDir> config_, temp_;
+    std::unique_ptr<ScopedEnv> configEnv_, tempEnv_;
 };
 
 }  // namespace testsupport
