@@ -9,9 +9,11 @@
 // use, the peak above what the files held before, the room asked and the
 // ratio asked / peak ("asked / peak = R (target >= 1.05: met)"); the
 // benchmark's time is the upgrade's, and each step it reported
-// (runtime/progress.h) is printed with its seconds and the longest time the
+// (runtime/progress.h) is printed with its seconds, the longest time the
 // observer went without a report in it (the beats from inside a statement
-// included), and that before the first step. Each size is upgraded twice,
+// included), and the most the files held in it above what they held
+// before the upgrade (which step sets the peak); and the time before the
+// first step. Each size is upgraded twice,
 // on a database of its own: watched as the splash watches it (a line of
 // text drawn at every report and the window's events handled), and with no
 // observer (nothing beats); "<n> sales: watched / unwatched = R (target <=
@@ -74,13 +76,16 @@ struct Step {
     QString what;
     double seconds = 0, longestGap = 0;
     QString words;  // the step's own words (Progress::what)
+    qint64 peak = 0;  // the most the files held in it, above what they held before the upgrade
 };
 
 // The upgrade's reports as the splash takes them: the line drawn, the
 // window's events handled; the steps timed.
 class Watcher {
 public:
-    Watcher()
+    // `files`: the layer the upgrade's files go through, `before` what they
+    // held before it.
+    Watcher(testsupport::PeakVfs& files, qint64 before) : files_(files), filesBefore_(before)
     {
         line_.resize(600, 60);
         line_.show();
@@ -93,6 +98,8 @@ public:
 
     const std::vector<Step>& steps() const { return steps_; }
     double beforeFirstStep() const { return beforeFirst_; }
+    // The most the files held above what they held before, up to the last report.
+    qint64 highest() const { return highest_; }
 
 private:
     void heard(const rt::Progress& p)
@@ -104,8 +111,14 @@ private:
             beforeFirst_ = gap;
         else
             steps_.back().longestGap = std::max(steps_.back().longestGap, gap);
-        if (!steps_.empty() && (p.finished || p.step > int(steps_.size())))
+        if (!steps_.empty() && (p.finished || p.step > int(steps_.size()))) {
             steps_.back().seconds = double(stepClock_.nsecsElapsed()) / 1e9;
+            steps_.back().peak = files_.peak() - filesBefore_;
+        }
+        if (p.finished || p.step > int(steps_.size())) {
+            highest_ = std::max(highest_, files_.peak() - filesBefore_);
+            files_.reset();
+        }
         if (!p.finished && p.step > int(steps_.size())) {
             steps_.push_back(
                 {QStringLiteral("%1/%2 %3 (%4)").arg(p.step).arg(p.steps).arg(p.what).arg(p.total), 0, 0, p.what});
@@ -116,11 +129,14 @@ private:
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
+    testsupport::PeakVfs& files_;
+    const qint64 filesBefore_;
     QLabel line_;
     rt::ProgressObserver before_;
     QElapsedTimer sinceReport_, stepClock_;
     std::vector<Step> steps_;
     double beforeFirst_ = 0;
+    qint64 highest_ = 0;
 };
 
 void upgradeRun(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend, qint64 sales,
@@ -177,7 +193,7 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, rt::Bac
         benchkit::Stopwatch watch;
         std::optional<Watcher> watcher;
         if (watched)
-            watcher.emplace();
+            watcher.emplace(files, before);
         watch.start();
         const long rc = schema.upgrade(tr);
         watch.stop();
@@ -188,7 +204,7 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, rt::Bac
         state.SetIterationTime(watch.seconds());
         if (rc != 0)
             failure = tr.sqlErrText();
-        m.peak = files.peak() - before;
+        m.peak = std::max(files.peak() - before, watcher ? watcher->highest() : 0);
         const auto [least, first] = g_seconds.try_emplace({backend, sales, watched}, watch.seconds());
         if (!first)
             least->second = std::min(least->second, watch.seconds());
@@ -208,8 +224,8 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, rt::Bac
     const rt::WorkMeasure* refill = rt::workMeasure(QStringLiteral("sk_money_fill"));
     std::printf("  before the first step: %.2f s without a report\n", beforeFirst);
     for (const Step& step : steps) {
-        std::printf("  step %s: %.2f s, at most %.2f s without a report\n", qUtf8Printable(step.what), step.seconds,
-                    step.longestGap);
+        std::printf("  step %s: %.2f s, at most %.2f s without a report, peak +%.1f MB\n", qUtf8Printable(step.what),
+                    step.seconds, step.longestGap, double(step.peak) / (1024.0 * 1024.0));
         if (refill && step.words == refill->what)
             g_refill[{backend, sales}] = step.seconds;
     }

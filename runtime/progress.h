@@ -86,8 +86,10 @@ RT_EXPORT QString progressText(const QString& doing, const Progress& progress);
 struct RT_EXPORT WorkMeasure {
     QString what;
     std::function<qint64(Transaction&)> size;  // -1 when it cannot be counted
-    // The tables whose rows the function rewrites in place: an upgrade's
-    // room on SQLite covers their pages in the log (runtime/schema.h, Room).
+    // What the function rewrites in place, as a migration's rewrites_tables
+    // names it: "table" (every column) or "table.column", one entry for
+    // each column it writes; an upgrade's room on SQLite covers those
+    // pages in the log (runtime/schema.h, Room).
     QStringList rewrites;
 };
 RT_EXPORT bool registerWorkMeasure(const QString& function, WorkMeasure measure);
@@ -104,6 +106,6 @@ struct RT_EXPORT WorkMeasureRegistrar {
 
 }  // namespace rt
 
-// The tables it rewrites may follow the size, as a QStringList.
+// What it rewrites (WorkMeasure::rewrites) may follow the size, as a QStringList.
 #define RT_REGISTER_WORK_MEASURE(function, what, ...) \
     static const ::rt::WorkMeasureRegistrar rt_work_measure_##function(#function, what, __VA_ARGS__);

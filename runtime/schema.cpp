@@ -443,8 +443,17 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     if (const YAML::Node rewrites = root["rewrites_tables"]) {
         if (!rewrites.IsSequence())
             fail(QStringLiteral("rewrites_tables: a list of table names is required"));
-        for (const auto& t : rewrites)
-            m.rewritesTables << name(t, QStringLiteral("rewrites_tables"));
+        for (const auto& t : rewrites) {
+            if (!t.IsMap()) {
+                m.rewritesTables << name(t, QStringLiteral("rewrites_tables"));
+                continue;
+            }
+            // A table of which the statements write only these columns.
+            checkKeys(t, {"table", "columns"}, QStringLiteral("rewrites_tables"));
+            const QString table = name(t["table"], QStringLiteral("rewrites_tables"));
+            for (const QString& column : nameList(t["columns"], QStringLiteral("rewrites_tables ") + table))
+                m.rewritesTables << table + QLatin1Char('.') + column;
+        }
     }
     return m;
 }

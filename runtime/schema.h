@@ -35,7 +35,8 @@
 //   calls: [sk_money_fill]          # registered functions, owed (see Calls)
 //   rebuild_decimal_checks: true    # SQLite: see Rebuilding, after the sql
 //   copies_tables: true             # SQLite: needs room as a rebuild (see Room)
-//   rewrites_tables: [ticket]       # SQLite: tables its statements rewrite (see Room)
+//   rewrites_tables: [ticket]       # SQLite: tables its statements rewrite (see Room),
+//   rewrites_tables: [{table: ticket, columns: [dt_last_do]}]  # or the columns of one they write
 //
 // Rebuilding (SQLite): a CHECK of an existing table cannot be altered, so
 // rebuild_decimal_checks rebuilds every table whose stored definition calls
@@ -96,15 +97,21 @@
 // first given back to the disk (checkpointed and truncated), as the upgrade
 // would clear it itself.
 // A step that rewrites the rows of tables in place (a migration's UPDATE
-// of every ticket, declared by rewrites_tables; a call whose work measure
-// names the tables it rewrites, rt::WorkMeasure::rewrites, the money
-// rule's refill among them) puts every page of those tables and their
-// indexes it writes in the log until its transaction commits (the calls
-// share one), and the log keeps that size until the upgrade gives it back:
-// the room measured covers the largest such step, each table's pages and
-// its indexes' (dbstat) as frames of the log, with the pages a copy before
-// it added to the file, and the same tenth and 32 MB more; the room is
-// measured for such an upgrade too. SQLite keeps its temporary tables and journals of
+// of every ticket, declared by rewrites_tables: a table, or the columns of
+// it the step writes; a call whose work measure names them,
+// rt::WorkMeasure::rewrites, the money rule's refill among them) puts
+// every page it writes in the log until its transaction commits (the calls
+// share one), and the log keeps that size until the upgrade gives it back.
+// It writes the table's pages and those of the b-trees SQLite opens to
+// write for an UPDATE of those columns (the indexes over them, what the
+// triggers it fires write: EXPLAIN), every index of a table named whole;
+// and the rows that grow split full pages, which the file keeps (each
+// b-tree counted as ending 0.84 full, dbstat telling how full it is now).
+// The room measured covers the largest such step: those pages as frames of
+// the log, beside what a copy and the steps up to it added to the file,
+// with a tenth and 4 MB more (bench/upgrade_room.cpp, from version 26: 1.36,
+// 1.28 and 1.25 times the peak at 100,000, 300,000 and 1,000,000 sales);
+// the room is measured for such an upgrade too. SQLite keeps its temporary tables and journals of
 // statements in memory (runtime/transaction.h), so the temporary folder
 // takes nothing. After an upgrade that wrote anything, failed or not, the
 // log is checkpointed and truncated (wal_checkpoint(TRUNCATE)), so the file
@@ -223,7 +230,7 @@ public:
         QStringList calls;                  // registered functions owed by it (see Calls)
         bool rebuildDecimalChecks = false;  // SQLite: see Rebuilding
         bool copiesTables = false;          // SQLite: see Room
-        QStringList rewritesTables;         // SQLite: see Room
+        QStringList rewritesTables;         // SQLite: "table" or "table.column" (see Room)
         // Every column it creates or adds, by "table.column": its decimal
         // (p,s), precision 0 for a column of another type.
         std::map<QString, DecimalColumn> decimals;

@@ -44,6 +44,14 @@ inline constexpr char kCopyOrder[] = "ORDER BY name";
 // (schema.cpp)
 QString plainDecimalChecks(const QString& statement);
 
+// A name as SQLite reads it between double quotes.
+inline QString quotedName(const QString& name)
+{
+    QString e = name;
+    e.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + e + QLatin1Char('"');
+}
+
 // Reading the database (schema_upgrade.cpp) ---------------------------------------
 
 // Marks the failed step's error with the step's name; the transaction scope

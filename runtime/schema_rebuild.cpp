@@ -11,14 +11,6 @@ using namespace internal;
 
 namespace {
 
-// A name as SQLite reads it between double quotes.
-QString quotedName(const QString& name)
-{
-    QString e = name;
-    e.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + e + QLatin1Char('"');
-}
-
 // The rows that fail a foreign key, as text (table, rowid, parent, key).
 bool foreignKeyFailures(Transaction& tr, QStringList& out)
 {

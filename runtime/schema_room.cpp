@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace rt {
 
@@ -17,9 +20,11 @@ using namespace internal;
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-// What an upgrade that copies tables asks for beyond the peak it takes (see
-// Room in schema.h): a tenth of it, and this.
-constexpr qint64 kRoomMargin = 32 * kMiB;
+// What an upgrade asks for beyond the peak it takes (see Room in
+// schema.h): a tenth of it, and this for a copy of tables (its pages
+// reused by order), this for a step that rewrites rows in place (its
+// pages counted one by one).
+constexpr qint64 kRoomMargin = 32 * kMiB, kStepMargin = 4 * kMiB;
 // A frame of the log: a page and its header; the log's index: 32 KB for
 // every 4,096 frames.
 constexpr qint64 kFrameHeader = 24;
@@ -32,6 +37,93 @@ std::optional<qint64> pragmaNumber(Transaction& tr, const char* pragma)
     if (tr.selectInto(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)), {}, row) != 0 || row.empty())
         return std::nullopt;
     return row[0].toLong();
+}
+
+// A b-tree of the file (a table or an index) as SQLite's dbstat finds it:
+// its pages, and the pages its rows' growth may add when they are all
+// rewritten: a b-tree whose pages are full splits them as its rows grow,
+// and ends as full as kFill (an office's sales, packed as stored, grown by
+// the refill: 0.90 full at 100,000 sales, 0.86 at 300,000, 0.84 at
+// 1,000,000).
+struct Btree {
+    qint64 pages = 0, growth = 0;
+};
+constexpr double kFill = 0.84;
+
+// A b-tree of `pages` pages holding `used` bytes of them.
+Btree btree(qint64 pages, qint64 used, qint64 pageSize)
+{
+    const auto after = qint64(std::ceil(double(used) / (double(pageSize) * kFill)));
+    return {pages, std::max<qint64>(0, after - pages)};
+}
+
+// Every b-tree of the file by name; nothing without dbstat.
+std::optional<std::map<QString, Btree>> readBtrees(Transaction& tr, qint64 pageSize)
+{
+    std::vector<std::vector<Value>> rows;
+    if (!readAll(tr, QStringLiteral("SELECT name, COUNT(*), SUM(pgsize - unused) FROM dbstat GROUP BY name"), rows))
+        return std::nullopt;
+    std::map<QString, Btree> btrees;
+    for (const auto& r : rows)
+        btrees[r.at(0).toString()] = btree(r.at(1).toLong(), r.at(2).toLong(), pageSize);
+    return btrees;
+}
+
+// The b-trees a step that rewrites `entries` (rewrites_tables: "table" or
+// "table.column") writes, by name. A table named whole: it and every index
+// of it. Columns of a table: the table, and what SQLite itself opens to
+// write for an UPDATE of those the file has (EXPLAIN: the indexes over them,
+// and what the triggers and foreign keys it fires write); a column a step
+// before adds has no index yet.
+std::optional<std::set<QString>> writtenBtrees(Transaction& tr, const QStringList& entries)
+{
+    std::map<QString, QStringList> tables;  // each table's columns; "" for every one
+    for (const QString& entry : entries) {
+        const qsizetype dot = entry.indexOf(QLatin1Char('.'));
+        tables[entry.left(dot).toLower()] << (dot < 0 ? QString() : entry.mid(dot + 1).toLower());
+    }
+    std::vector<std::vector<Value>> master;
+    if (!readAll(tr,
+                 QStringLiteral("SELECT name, lower(tbl_name), rootpage, type = 'table' FROM sqlite_master "
+                                "WHERE type IN ('table', 'index')"),
+                 master))
+        return std::nullopt;
+    std::set<QString> names;
+    for (const auto& [table, columns] : tables) {
+        const bool whole = columns.contains(QString());
+        for (const auto& m : master)
+            if (m.at(1).toString() == table && (whole || m.at(3).toLong()))
+                names.insert(m.at(0).toString());
+        if (whole)
+            continue;
+        std::vector<std::vector<Value>> has, program;
+        if (!readAll(tr, QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"), has, {table}))
+            return std::nullopt;
+        QStringList sets;
+        for (const auto& c : has)
+            if (columns.contains(c.at(0).toString()))
+                sets << quotedName(c.at(0).toString()) + QStringLiteral(" = ") + quotedName(c.at(0).toString());
+        if (sets.isEmpty())
+            continue;
+        // The listing writes nothing: no transaction is begun for it.
+        const bool autoCommit = tr.autoCommit();
+        tr.setAutoCommit(true);
+        const bool listed = readAll(
+            tr, QStringLiteral("EXPLAIN UPDATE main.%1 SET %2").arg(quotedName(table), sets.join(QStringLiteral(", "))),
+            program);
+        tr.setAutoCommit(autoCommit);
+        if (!listed)
+            return std::nullopt;
+        // OpenWrite: p2 the root page, p3 the database (0: the file's own).
+        for (const auto& op : program) {
+            if (op.at(1).toString() != QLatin1String("OpenWrite") || op.at(4).toLong() != 0)
+                continue;
+            for (const auto& m : master)
+                if (m.at(2).toLong() == op.at(3).toLong())
+                    names.insert(m.at(0).toString());
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -121,28 +213,42 @@ std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pendi
         return frames * (*pageSize + kFrameHeader) + (frames / kFramesPerIndexBlock + 1) * kIndexBlock;
     };
     const qint64 frames = written + grown;
-    qint64 peak = copies ? logOf(frames) + grown * *pageSize : 0;
-    // A step that rewrites tables in place: every page of them and of their
-    // indexes in the log at once (its transaction's), beside what a copy
-    // before it added to the file; the largest such step.
+    const qint64 copyPeak = copies ? logOf(frames) + grown * *pageSize : 0;
+    qint64 asked = copies ? copyPeak + copyPeak / 10 + kRoomMargin : 0;
+    // A step that rewrites rows in place: the pages of the b-trees it
+    // writes, grown as their rows grow, in the log at once (its
+    // transaction's), beside what the copy and the steps up to it added to
+    // the file (each b-tree grown once: split to kFill, its pages take the
+    // growth of a later step); the largest such step.
     if (!rewrites.empty()) {
-        std::vector<std::vector<Value>> tables;
-        const bool measured = readAll(
-            tr,
-            QStringLiteral("SELECT lower(m.tbl_name), SUM(s.pages) FROM sqlite_master m "
-                           "JOIN (SELECT name, COUNT(*) AS pages FROM dbstat GROUP BY name) s ON s.name = m.name "
-                           "WHERE m.type IN ('table', 'index') GROUP BY 1"),
-            tables);
-        qint64 largest = 0;
+        const std::optional<std::map<QString, Btree>> btrees = readBtrees(tr, *pageSize);
+        std::set<QString> grew;
+        qint64 stepPeak = 0, stepsGrown = 0;
         for (const QStringList& step : rewrites) {
-            qint64 stepPages = 0;
-            for (const auto& t : tables)
-                stepPages += step.contains(t.at(0).toString(), Qt::CaseInsensitive) ? t.at(1).toLong() : 0;
-            largest = std::max(largest, measured ? stepPages : *pages - *free);
+            qint64 log = 0;
+            if (!btrees) {
+                // Without dbstat: as if the step rewrote every page in use.
+                const Btree everyPage = btree(*pages - *free, (*pages - *free) * *pageSize, *pageSize);
+                log = everyPage.pages + everyPage.growth;
+                stepsGrown = everyPage.growth;
+            } else {
+                const std::optional<std::set<QString>> names = writtenBtrees(tr, step);
+                if (!names)
+                    return std::nullopt;
+                for (const QString& name : *names) {
+                    const auto b = btrees->find(name);
+                    if (b == btrees->end())
+                        continue;
+                    log += b->second.pages + b->second.growth;
+                    if (grew.insert(name).second)
+                        stepsGrown += b->second.growth;
+                }
+            }
+            stepPeak = std::max(stepPeak, logOf(log) + (grown + stepsGrown) * *pageSize);
         }
-        peak = std::max(peak, logOf(largest) + grown * *pageSize);
+        asked = std::max(asked, stepPeak + stepPeak / 10 + kStepMargin);
     }
-    return peak + peak / 10 + kRoomMargin;
+    return asked;
 }
 
 std::optional<bool> internal::checkRoom(Transaction& tr, const Pending& pending, bool runsCalls)

@@ -111,6 +111,8 @@ TEST(SchemaDefinition, InvalidDefinitionsAreRefusedNamingTheFile)
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]", "0001_a.yaml"},
         {"first.yaml", "sql: [\"SELECT 1\"]", "NNNN_name.yaml"},
         {"0001_a.yaml", "copies_tables: [yes]", "copies_tables"},
+        {"0001_a.yaml", "rewrites_tables: [{table: t, colums: [a]}]", "unknown key"},
+        {"0001_a.yaml", "rewrites_tables: [{table: t, columns: []}]", "a list of column names"},
         // A name created twice in one migration: the database would refuse the second.
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]}, {name: t, columns: [{name: b, type: text}]}]",
          "name t is already used"},

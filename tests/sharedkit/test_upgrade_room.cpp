@@ -11,11 +11,14 @@
 #include "support/dbfixture.h"
 #include "support/olddatabase.h"
 #include "support/peakvfs.h"
+#include "support/runtimefolder.h"
+#include "support/smalldisk.h"
 
 #include "runtime/schema.h"
 #include "runtime/transaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,6 +26,8 @@
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+// The fixed part of what a step that rewrites rows asks beyond its peak.
+constexpr qint64 kStepMargin = 4 * kMiB;
 
 TEST(UpgradeRoom, TheCheckAsksForThePeakTheUpgradeTakesWithAMargin)
 {
@@ -103,10 +108,12 @@ QString measureUpgrade(const QString& file, const std::function<QString(rt::Tran
 }  // namespace
 
 // A step that rewrites a table's rows in place fills the log with its pages
-// until it commits: the room asked covers that log, with the same margin and
-// no more. The money rule's refill of a database as the programs of version
-// 29 left it (after the rebuild: nothing is copied) at two sizes, and a
-// small made table rewritten by a migration's statement.
+// (and those its rows' growth adds) until it commits: the room asked covers
+// that log, and asks no more than half again of it and the fixed 4 MB (the
+// indexes over columns the step does not write are not counted). The money
+// rule's refill of a database as the programs of version 29 left it (after
+// the rebuild: nothing is copied) at two sizes, and a small made table
+// rewritten by a migration's statement.
 TEST(UpgradeRoom, TheCheckAsksForTheLogOfAStepThatRewritesATable)
 {
     if (testsupport::testBackend() != rt::Backend::SQLite)
@@ -155,8 +162,81 @@ TEST(UpgradeRoom, TheCheckAsksForTheLogOfAStepThatRewritesATable)
                       .toStdString(),
                   "");
         EXPECT_GT(peak, 0);
-        // Covered by what is measured, not by the fixed 32 MB alone.
-        EXPECT_GE(asked - 32 * kMiB, peak) << "asked " << asked << ", peak " << peak;
-        EXPECT_LE(asked, peak + peak / 10 + 32 * kMiB + peak / 2) << "asked " << asked << ", peak " << peak;
+        // Covered by what is measured, not by the fixed 4 MB alone.
+        EXPECT_GE(asked - kStepMargin, peak) << "asked " << asked << ", peak " << peak;
+        EXPECT_LE(asked, peak + peak / 2 + kStepMargin) << "asked " << asked << ", peak " << peak;
     }
+}
+
+// An upgrade that rewrites rows in place, from version 26 (0027 the tickets'
+// times, then the money rule's refill of the sales and tickets, two of
+// whose columns 0028 adds first), on a disk with half again the room its
+// peak takes beside the file (the fixed 4 MB too, at this size): it asks for
+// no more and runs to the end. Below its peak it is refused before it
+// writes, the file as it was. The peak is measured on a copy
+// (support/peakvfs.h).
+TEST(UpgradeRoom, AnUpgradeRunsOnADiskWithHalfAgainItsPeakAndIsRefusedBelowIt)
+{
+    if (testsupport::testBackend() != rt::Backend::SQLite)
+        GTEST_SKIP() << "the server's disk is its administrator's: nothing is measured";
+    if (const QString why = testsupport::smallDiskUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir made;
+    ASSERT_TRUE(testsupport::madeFolder(made));
+    const QString file = made.filePath(QStringLiteral("ticketry.db"));
+    {
+        rt::Transaction old;
+        ASSERT_EQ(testsupport::makeOldDatabase(old, file, 26, 50000).toStdString(), "");
+    }
+    const QString copy = made.filePath(QStringLiteral("measured.db"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    qint64 asked = 0, peak = 0;
+    ASSERT_EQ(measureUpgrade(
+                  copy, [](rt::Transaction& tr) { return tr.connect() == 0 ? QString() : tr.sqlErrText(); },
+                  rt::Schema::builtIn(), asked, peak)
+                  .toStdString(),
+              "");
+    EXPECT_GE(asked, peak);
+    EXPECT_LE(asked, peak + peak / 2 + kStepMargin) << "asked " << asked << ", peak " << peak;
+    const qint64 size = QFileInfo(file).size();
+    // In whole blocks of the disk.
+    for (const qint64 room : {(peak + peak / 2 + kStepMargin) / 4096 * 4096, (peak - peak / 10) / 4096 * 4096}) {
+        SCOPED_TRACE(room);
+        const ScopedEnv free("TICKETRY_TEST_ROOM_LEFT", QString::number(room));
+        const ScopedEnv fits("TICKETRY_TEST_ROOM_FITS", room >= peak ? QStringLiteral("1") : QStringLiteral("0"));
+        QTemporaryDir disk;
+        ASSERT_TRUE(testsupport::madeFolder(disk));
+        testsupport::runOnSmallDisk(QStringLiteral("UpgradeRoomOnASmallDisk.DISABLED_AnUpgradeWithTheRoomLeft"),
+                                    disk.path(), size + room + 4 * kMiB, {file});
+    }
+}
+
+// The copy on the small disk: TICKETRY_TEST_ROOM_LEFT bytes left free beside
+// the file, the upgrade done (TICKETRY_TEST_ROOM_FITS 1) or refused with
+// nothing written.
+TEST(UpgradeRoomOnASmallDisk, DISABLED_AnUpgradeWithTheRoomLeft)
+{
+    const QString disk = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK");
+    ASSERT_FALSE(disk.isEmpty()) << "run by runOnSmallDisk";
+    const QString file = disk + QStringLiteral("/ticketry.db");
+    const QByteArray original = getFile(qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK_FROM"));
+    ASSERT_NO_FATAL_FAILURE(testsupport::leaveFree(disk, qEnvironmentVariable("TICKETRY_TEST_ROOM_LEFT").toLongLong()));
+    const bool fits = qEnvironmentVariable("TICKETRY_TEST_ROOM_FITS") == QLatin1String("1");
+    rt::Transaction tr;
+    tr.setServerName(file);
+    ASSERT_DB_OK(tr, tr.connect());
+    const rt::Schema schema = rt::Schema::builtIn();
+    rt::Schema::Outcome outcome = rt::Schema::Outcome::Failed;
+    const long rc = schema.upgrade(tr, nullptr, &outcome);
+    if (fits) {
+        EXPECT_EQ(rc, 0) << tr.sqlErrText().toStdString();
+        EXPECT_EQ(outcome, rt::Schema::Outcome::Upgraded);
+        EXPECT_EQ(rt::Schema::currentVersion(tr), schema.latestVersion());
+        return;
+    }
+    EXPECT_EQ(outcome, rt::Schema::Outcome::Refused) << tr.sqlErrText().toStdString();
+    EXPECT_TRUE(tr.sqlErrText().contains(QStringLiteral("需要升级：升级时要在文件夹")))
+        << tr.sqlErrText().toStdString();
+    tr.disconnect();
+    EXPECT_EQ(getFile(file), original) << "nothing is written";
 }
