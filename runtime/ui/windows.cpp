@@ -2,10 +2,15 @@
 
 #include "runtime/sysobjects.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/inputclock.h"
+#include "runtime/ui/tabs.h"
+#include "runtime/units.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -145,6 +150,43 @@ IdleWatcher* idleWatcher()
         watcher->setParent(qApp);
     }
     return watcher.data();
+}
+
+// The room the inputs of the forms inside `v` lack where they stand, in
+// pixels: a column of a DataWindow that takes input (on the page of a tab
+// shown) past what the DataWindow shows, across, and down for a free-form
+// record (a list's rows go down and scroll).
+QSize formShortfall(const Visual* v)
+{
+    QSize lack(0, 0);
+    for (Visual* c : v->controls()) {
+        if (!c->widget() || c->widget()->isHidden())
+            continue;
+        if (auto* dw = qobject_cast<DataWindow*>(c); dw && dw->view()) {
+            DwPainter* p = dw->painter();
+            p->sync();
+            const QSize room = dw->view()->viewport()->size();
+            const bool record = !p->isGrid()
+                                && p->presentation().compare(QLatin1String("tabular"), Qt::CaseInsensitive) != 0;
+            const long row = dw->rowCount() > 0 ? 1 : 0;
+            for (const DwItem& it : p->items()) {
+                if (!it.isEditColumn() || it.neverShown() || it.rect.isEmpty() || p->isProtected(it, row)
+                    || (row > 0 && !p->isVisible(it, row)))
+                    continue;
+                lack.setWidth(std::max(lack.width(), it.rect.x() + it.rect.width() - room.width()));
+                if (record)
+                    lack.setHeight(std::max(lack.height(), p->bandHeight(BandKind::Header) + it.rect.y()
+                                                               + it.rect.height() - room.height()));
+            }
+        }
+        if (auto* tab = qobject_cast<Tab*>(c)) {
+            if (tab->selectedTab() > 0 && tab->page(tab->selectedTab()))
+                lack = lack.expandedTo(formShortfall(tab->page(tab->selectedTab())));
+            continue;
+        }
+        lack = lack.expandedTo(formShortfall(c));
+    }
+    return lack;
 }
 
 }  // namespace
@@ -290,11 +332,68 @@ public:
             frame->noteSheetActivated(sheet);
         if (guard)
             sheet->raiseResize(true);
+        if (guard && sheet->open_)
+            fitToForms(sheet, sub, area);
         if (guard && sheet->open_) {
             emit frame->sheetsChanged();
             emit sheet->opened();
         }
         return 1;
+    }
+
+    // A sheet opened in its normal state grows by what its forms lack (as
+    // it lays them out on its resize), up to the client area, moving up and
+    // left where it would reach past it: it scrolls only where a form is
+    // larger than the client area. A sheet that shares its height between
+    // forms gives each a part of what it grows: it grows again while that
+    // brings its forms what they lack, and a step that brings nothing is
+    // taken back.
+    static void fitToForms(Window* sheet, QMdiSubWindow* sub, QMdiArea* area)
+    {
+        QPointer<Window> guard(sheet);
+        // A few pixels more than lacking, for the rounding of the units the
+        // sheet lays its forms out in.
+        constexpr int kSlack = 4;
+        QSize lack = formShortfall(sheet);
+        for (int step = 0; step < 12 && guard && sheet->open_ && sheet->windowState() == WindowState::Normal
+                           && (lack.width() > 0 || lack.height() > 0);
+             ++step) {
+            const QSize client = area->viewport()->size();
+            const QRect before = sub->geometry();
+            const QSize size(
+                std::max(before.width(),
+                         std::min(client.width(), before.width() + (lack.width() > 0 ? lack.width() + kSlack : 0))),
+                std::max(
+                    before.height(),
+                    std::min(client.height(), before.height() + (lack.height() > 0 ? lack.height() + kSlack : 0))));
+            if (size == before.size())
+                return;
+            const QPoint at(std::max(0, std::min(before.x(), client.width() - size.width())),
+                            std::max(0, std::min(before.y(), client.height() - size.height())));
+            placeSheet(sheet, sub, QRect(at, size));
+            if (!guard)
+                return;
+            const QSize left = formShortfall(sheet);
+            if (left.width() >= lack.width() && left.height() >= lack.height()) {
+                placeSheet(sheet, sub, before);
+                return;
+            }
+            lack = left;
+        }
+    }
+
+    // The sheet at `place` (pixels of the client area), its controls laid
+    // out there by its resize event.
+    static void placeSheet(Window* sheet, QMdiSubWindow* sub, const QRect& place)
+    {
+        sheet->setGeometryUnits(pixelsToUnitsX(place.x()), pixelsToUnitsY(place.y()), pixelsToUnitsX(place.width()),
+                                pixelsToUnitsY(place.height()));
+        sheet->applyGeometry();
+        QPointer<Window> guard(sheet);
+        if (QLayout* layout = sub->layout())
+            layout->activate();
+        if (guard)
+            sheet->raiseResize(false);
     }
 
     static int close(Window* w)

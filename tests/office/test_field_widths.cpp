@@ -14,7 +14,9 @@
 //   grid, a tabular layout, a drop-down's list), where rows are compared
 //   and picked, its first kLongestName characters, each a Chinese
 //   character, so that two airlines, departments or companies differing
-//   late in their names never look alike there; in a form, its first
+//   late in their names never look alike there (in the widest capital
+//   where the column's edit keeps upper case: a name as a ticket bears it,
+//   a route); in a form, its first
 //   kLongestCode characters as a code's; a text a multi-line field wraps
 //   is read whole there;
 // - a number: through the column's display format, an amount the largest
@@ -31,6 +33,7 @@
 #include "runtime/decimal.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/format.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/textlines.h"
@@ -42,6 +45,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -138,8 +142,15 @@ protected:
             const int n = ds.textWidth(col);
             if (n <= 0)
                 return rt::Value();
-            if (n > kLongestCode && words)
-                return rt::Value(QString(std::min(n, kLongestName), QChar(0x56FD)));  // 国
+            if (n > kLongestCode && words) {
+                // Words a clerk types in capitals (a passenger's name as
+                // the ticket bears it, a route) in the widest capital.
+                const bool capitals = ds.describe(c->name + QStringLiteral(".edit.case"))
+                                          .compare(QLatin1String("upper"), Qt::CaseInsensitive)
+                                      == 0;
+                return rt::Value(
+                    QString(std::min(n, kLongestName), capitals ? QLatin1Char('W') : QChar(0x56FD)));  // 国
+            }
             // The widest digit put in by widestShown.
             return rt::Value(QString(std::min(n, kLongestCode), QLatin1Char('0')));
         }
@@ -359,7 +370,86 @@ protected:
                               .arg(space.height());
         }
     }
+    // The inputs of the sheet's forms (the columns of its DataWindows that
+    // take input, on the page of a tab shown) that lie past what their
+    // DataWindow shows as the sheet opened: cut, or reached only by
+    // scrolling. A form's rows go down (a list scrolls them); its columns
+    // across, and a free-form record's fields down too.
+    static void unseenInputs(const QString& who, rt::ui::Visual* v, QStringList& faults)
+    {
+        for (rt::ui::Visual* c : v->controls()) {
+            if (!c->widget() || !c->widget()->isVisible())
+                continue;
+            if (auto* dw = qobject_cast<rt::ui::DataWindow*>(c); dw && dw->view()) {
+                DwPainter* p = dw->painter();
+                p->sync();
+                const QSize room = dw->view()->viewport()->size();
+                const bool form = !p->isGrid()
+                                  && p->presentation().compare(QLatin1String("tabular"), Qt::CaseInsensitive) != 0;
+                const long row = dw->rowCount() > 0 ? 1 : 0;
+                for (const DwItem& it : p->items()) {
+                    if (!it.isEditColumn() || it.neverShown() || it.rect.isEmpty() || p->isProtected(it, row)
+                        || (row > 0 && !p->isVisible(it, row)))
+                        continue;
+                    const int right = it.rect.x() + it.rect.width();
+                    const int bottom = p->bandHeight(BandKind::Header) + it.rect.y() + it.rect.height();
+                    if (right > room.width() || (form && bottom > room.height()))
+                        faults << QStringLiteral("%1: %2.%3 (to %4,%5) lies past its DataWindow's %6x%7")
+                                      .arg(who, c->objectName(), it.name)
+                                      .arg(right)
+                                      .arg(bottom)
+                                      .arg(room.width())
+                                      .arg(room.height());
+                }
+            }
+            if (auto* tab = qobject_cast<rt::ui::Tab*>(c)) {
+                if (tab->selectedTab() > 0)
+                    unseenInputs(who, tab->page(tab->selectedTab()), faults);
+                continue;
+            }
+            unseenInputs(who, c, faults);
+        }
+    }
 };
+
+// Every sheet of the catalogue opens, with no sheet maximised at the
+// office's 1366 x 768, at least as large as its forms need, up to the
+// client area: no input of its forms is cut or reached only by scrolling
+// where the client area has room for it.
+TEST_F(SheetRoom, EveryInputShowsAtTheSizeItsSheetOpens)
+{
+    QStringList sheets = catalogueSheets();
+    ASSERT_GE(sheets.size(), 37);
+    sheets << QStringLiteral("w_tkt_in_wk") << QStringLiteral("w_ask_grid_1dw");
+    QMdiArea* area = main->mdiClient()->area();
+    QStringList faults;
+    for (const QString& name : sheets) {
+        rt::ui::Window* w = openFromCatalogue(name);
+        if (!w) {
+            faults << name + QStringLiteral(" did not open");
+            continue;
+        }
+        const QSize client = area->viewport()->size();
+        const QSize sheet = w->widget()->parentWidget()->size();
+        QStringList unseen;
+        unseenInputs(name, w, unseen);
+        // Where the sheet takes the whole client area, the form is larger
+        // than the screen: it scrolls.
+        if (!unseen.isEmpty() && sheet.width() < client.width() && sheet.height() < client.height())
+            faults << unseen;
+        if (sheet.width() > client.width() || sheet.height() > client.height())
+            faults << QStringLiteral("%1 opens %2x%3, past the client area's %4x%5")
+                          .arg(name)
+                          .arg(sheet.width())
+                          .arg(sheet.height())
+                          .arg(client.width())
+                          .arg(client.height());
+        EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
+        clearMessages();
+        settle();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(SheetRoom, EveryControlLiesInItsSheet)
 {
