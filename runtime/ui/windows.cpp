@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace rt::ui {
 
@@ -332,8 +333,12 @@ public:
             frame->noteSheetActivated(sheet);
         if (guard)
             sheet->raiseResize(true);
-        if (guard && sheet->open_)
-            fitToForms(sheet, sub, area);
+        if (guard && sheet->open_) {
+            if (sheet->windowState() == WindowState::Normal)
+                fitToForms(sheet, sub, area);
+            else
+                fitWhenRestored(sheet, sub, area);
+        }
         if (guard && sheet->open_) {
             emit frame->sheetsChanged();
             emit sheet->opened();
@@ -380,6 +385,25 @@ public:
             }
             lack = left;
         }
+    }
+
+    // A sheet opened maximised or minimised fits its forms the first time
+    // it is shown in its normal state (its resize raised there first).
+    static void fitWhenRestored(Window* sheet, QMdiSubWindow* sub, QMdiArea* area)
+    {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(
+            sub, &QMdiSubWindow::windowStateChanged, sheet,
+            [sheet, sub, area, once](Qt::WindowStates, Qt::WindowStates now) {
+                if (now & (Qt::WindowMinimized | Qt::WindowMaximized))
+                    return;
+                QObject::disconnect(*once);
+                QPointer<Window> guard(sheet);
+                sheet->raiseResize(false);
+                if (guard && sheet->open_)
+                    fitToForms(sheet, sub, area);
+            },
+            Qt::QueuedConnection);
     }
 
     // The sheet at `place` (pixels of the client area), its controls laid

@@ -40,7 +40,12 @@ RT_EXPORT Window* openWithParm(const QString& className, const Value& parm, Wind
 
 // Sheets: a window opened inside an MDI frame. `position` is the number of
 // the frame menu's item that lists the open sheets (recorded in the frame,
-// 0 for none).
+// 0 for none). A sheet opened in its normal state opens at least as large
+// as its forms need, up to the client area: once its open and resize events
+// have laid it out, it grows by what the columns that take input of its
+// DataWindows (a tab's page shown) lack to show without scrolling, across,
+// and down for a free-form record, moving up and left where it would reach
+// past the client area; that size is its normal one.
 RT_EXPORT int openSheet(Window* sheet, Window* frame, int position = 0, ArrangeOpen arrange = ArrangeOpen::Original);
 RT_EXPORT Window* openSheet(const QString& className, Window* frame, int position = 0,
                             ArrangeOpen arrange = ArrangeOpen::Original);

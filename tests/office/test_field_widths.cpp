@@ -414,8 +414,9 @@ protected:
 
 // Every sheet of the catalogue opens, with no sheet maximised at the
 // office's 1366 x 768, at least as large as its forms need, up to the
-// client area: no input of its forms is cut or reached only by scrolling
-// where the client area has room for it.
+// client area, and is so again restored after it was maximised (one that
+// opens maximised, the first time it is restored): no input of its forms
+// is cut or reached only by scrolling where the client area has room.
 TEST_F(SheetRoom, EveryInputShowsAtTheSizeItsSheetOpens)
 {
     QStringList sheets = catalogueSheets();
@@ -429,21 +430,30 @@ TEST_F(SheetRoom, EveryInputShowsAtTheSizeItsSheetOpens)
             faults << name + QStringLiteral(" did not open");
             continue;
         }
-        const QSize client = area->viewport()->size();
-        const QSize sheet = w->widget()->parentWidget()->size();
-        QStringList unseen;
-        unseenInputs(name, w, unseen);
-        // Where the sheet takes the whole client area, the form is larger
-        // than the screen: it scrolls.
-        if (!unseen.isEmpty() && sheet.width() < client.width() && sheet.height() < client.height())
-            faults << unseen;
-        if (sheet.width() > client.width() || sheet.height() > client.height())
-            faults << QStringLiteral("%1 opens %2x%3, past the client area's %4x%5")
-                          .arg(name)
-                          .arg(sheet.width())
-                          .arg(sheet.height())
-                          .arg(client.width())
-                          .arg(client.height());
+        // As it opens, and restored after it was maximised.
+        for (const QString& when : {QStringLiteral(""), QStringLiteral(" restored")}) {
+            if (!when.isEmpty()) {
+                w->setWindowState(rt::ui::WindowState::Maximized);
+                settle();
+                w->setWindowState(rt::ui::WindowState::Normal);
+                settle();
+            }
+            const QSize client = area->viewport()->size();
+            const QSize sheet = w->widget()->parentWidget()->size();
+            QStringList unseen;
+            unseenInputs(name + when, w, unseen);
+            // Where the sheet takes the whole client area, the form is
+            // larger than the screen: it scrolls.
+            if (!unseen.isEmpty() && sheet.width() < client.width() && sheet.height() < client.height())
+                faults << unseen;
+            if (sheet.width() > client.width() || sheet.height() > client.height())
+                faults << QStringLiteral("%1%2 is %3x%4, past the client area's %5x%6")
+                              .arg(name, when)
+                              .arg(sheet.width())
+                              .arg(sheet.height())
+                              .arg(client.width())
+                              .arg(client.height());
+        }
         EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
         clearMessages();
         settle();
