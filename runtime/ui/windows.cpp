@@ -153,13 +153,20 @@ IdleWatcher* idleWatcher()
     return watcher.data();
 }
 
-// The room the inputs of the forms inside `v` lack where they stand, in
-// pixels: a column of a DataWindow that takes input (on the page of a tab
-// shown) past what the DataWindow shows, across, and down for a free-form
-// record (a list's rows go down and scroll).
+// The most the fields of the forms inside `v` lack, across and down.
 QSize formShortfall(const Visual* v)
 {
     QSize lack(0, 0);
+    for (const UnseenField& field : unseenFields(v))
+        lack = lack.expandedTo(field.lack);
+    return lack;
+}
+
+}  // namespace
+
+QList<UnseenField> unseenFields(const Visual* v)
+{
+    QList<UnseenField> unseen;
     for (Visual* c : v->controls()) {
         if (!c->widget() || c->widget()->isHidden())
             continue;
@@ -171,26 +178,29 @@ QSize formShortfall(const Visual* v)
                                 && p->presentation().compare(QLatin1String("tabular"), Qt::CaseInsensitive) != 0;
             const long row = dw->rowCount() > 0 ? 1 : 0;
             for (const DwItem& it : p->items()) {
-                if (!it.isEditColumn() || it.neverShown() || it.rect.isEmpty() || p->isProtected(it, row)
-                    || (row > 0 && !p->isVisible(it, row)))
+                // A record's every field; a list's columns that take input.
+                const bool field = record ? (it.kind == rt::dw::ObjectKind::Column
+                                             || it.kind == rt::dw::ObjectKind::Compute)
+                                                && it.band == BandKind::Detail
+                                          : it.isEditColumn() && !p->isProtected(it, row);
+                if (!field || it.neverShown() || it.rect.isEmpty() || (row > 0 && !p->isVisible(it, row)))
                     continue;
-                lack.setWidth(std::max(lack.width(), it.rect.x() + it.rect.width() - room.width()));
-                if (record)
-                    lack.setHeight(std::max(lack.height(), p->bandHeight(BandKind::Header) + it.rect.y()
-                                                               + it.rect.height() - room.height()));
+                const QSize lack(
+                    it.rect.x() + it.rect.width() - room.width(),
+                    record ? p->bandHeight(BandKind::Header) + it.rect.y() + it.rect.height() - room.height() : 0);
+                if (lack.width() > 0 || lack.height() > 0)
+                    unseen.append({c->objectName() + QLatin1Char('.') + it.name, lack});
             }
         }
         if (auto* tab = qobject_cast<Tab*>(c)) {
             if (tab->selectedTab() > 0 && tab->page(tab->selectedTab()))
-                lack = lack.expandedTo(formShortfall(tab->page(tab->selectedTab())));
+                unseen += unseenFields(tab->page(tab->selectedTab()));
             continue;
         }
-        lack = lack.expandedTo(formShortfall(c));
+        unseen += unseenFields(c);
     }
-    return lack;
+    return unseen;
 }
-
-}  // namespace
 
 // The opening and closing steps, with access to the windows' internals.
 class WindowManager {
@@ -346,8 +356,8 @@ public:
         return 1;
     }
 
-    // A sheet opened in its normal state grows by what its forms lack (as
-    // it lays them out on its resize), up to the client area, moving up and
+    // A sheet opened in its normal state grows by what the fields of its
+    // forms lack (as it lays them out on its resize), up to the client area, moving up and
     // left where it would reach past it: it scrolls only where a form is
     // larger than the client area. A sheet that shares its height between
     // forms gives each a part of what it grows: it grows again while that

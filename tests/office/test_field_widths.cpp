@@ -37,6 +37,7 @@
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/textlines.h"
+#include "runtime/ui/windows.h"
 #include "runtime/units.h"
 #include "support/layoutcheck.h"
 #include "support/sourcefiles.h"
@@ -370,44 +371,24 @@ protected:
                               .arg(space.height());
         }
     }
-    // The inputs of the sheet's forms (the columns of its DataWindows that
-    // take input, on the page of a tab shown) that lie past what their
-    // DataWindow shows as the sheet opened: cut, or reached only by
-    // scrolling. A form's rows go down (a list scrolls them); its columns
-    // across, and a free-form record's fields down too.
-    static void unseenInputs(const QString& who, rt::ui::Visual* v, QStringList& faults)
+    // Each sheet of the catalogue (and the two other sheets open by name)
+    // opened from the main window, given to `check`, then closed; a sheet
+    // that does not open is a fault.
+    void eachSheet(QStringList& faults, const std::function<void(const QString&, rt::ui::Window*)>& check)
     {
-        for (rt::ui::Visual* c : v->controls()) {
-            if (!c->widget() || !c->widget()->isVisible())
-                continue;
-            if (auto* dw = qobject_cast<rt::ui::DataWindow*>(c); dw && dw->view()) {
-                DwPainter* p = dw->painter();
-                p->sync();
-                const QSize room = dw->view()->viewport()->size();
-                const bool form = !p->isGrid()
-                                  && p->presentation().compare(QLatin1String("tabular"), Qt::CaseInsensitive) != 0;
-                const long row = dw->rowCount() > 0 ? 1 : 0;
-                for (const DwItem& it : p->items()) {
-                    if (!it.isEditColumn() || it.neverShown() || it.rect.isEmpty() || p->isProtected(it, row)
-                        || (row > 0 && !p->isVisible(it, row)))
-                        continue;
-                    const int right = it.rect.x() + it.rect.width();
-                    const int bottom = p->bandHeight(BandKind::Header) + it.rect.y() + it.rect.height();
-                    if (right > room.width() || (form && bottom > room.height()))
-                        faults << QStringLiteral("%1: %2.%3 (to %4,%5) lies past its DataWindow's %6x%7")
-                                      .arg(who, c->objectName(), it.name)
-                                      .arg(right)
-                                      .arg(bottom)
-                                      .arg(room.width())
-                                      .arg(room.height());
-                }
-            }
-            if (auto* tab = qobject_cast<rt::ui::Tab*>(c)) {
-                if (tab->selectedTab() > 0)
-                    unseenInputs(who, tab->page(tab->selectedTab()), faults);
+        QStringList sheets = catalogueSheets();
+        ASSERT_GE(sheets.size(), 37);
+        sheets << QStringLiteral("w_tkt_in_wk") << QStringLiteral("w_ask_grid_1dw");
+        for (const QString& name : sheets) {
+            rt::ui::Window* w = openFromCatalogue(name);
+            if (!w) {
+                faults << name + QStringLiteral(" did not open");
                 continue;
             }
-            unseenInputs(who, c, faults);
+            check(name, w);
+            EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
+            clearMessages();
+            settle();
         }
     }
 };
@@ -415,21 +396,14 @@ protected:
 // Every sheet of the catalogue opens, with no sheet maximised at the
 // office's 1366 x 768, at least as large as its forms need, up to the
 // client area, and is so again restored after it was maximised (one that
-// opens maximised, the first time it is restored): no input of its forms
-// is cut or reached only by scrolling where the client area has room.
-TEST_F(SheetRoom, EveryInputShowsAtTheSizeItsSheetOpens)
+// opens maximised, the first time it is restored): no field of a record
+// and no input of a list is cut or reached only by scrolling where the
+// client area has room.
+TEST_F(SheetRoom, EveryFieldShowsAtTheSizeItsSheetOpens)
 {
-    QStringList sheets = catalogueSheets();
-    ASSERT_GE(sheets.size(), 37);
-    sheets << QStringLiteral("w_tkt_in_wk") << QStringLiteral("w_ask_grid_1dw");
     QMdiArea* area = main->mdiClient()->area();
     QStringList faults;
-    for (const QString& name : sheets) {
-        rt::ui::Window* w = openFromCatalogue(name);
-        if (!w) {
-            faults << name + QStringLiteral(" did not open");
-            continue;
-        }
+    eachSheet(faults, [&](const QString& name, rt::ui::Window* w) {
         // As it opens, and restored after it was maximised.
         for (const QString& when : {QStringLiteral(""), QStringLiteral(" restored")}) {
             if (!when.isEmpty()) {
@@ -440,12 +414,14 @@ TEST_F(SheetRoom, EveryInputShowsAtTheSizeItsSheetOpens)
             }
             const QSize client = area->viewport()->size();
             const QSize sheet = w->widget()->parentWidget()->size();
-            QStringList unseen;
-            unseenInputs(name + when, w, unseen);
             // Where the sheet takes the whole client area, the form is
             // larger than the screen: it scrolls.
-            if (!unseen.isEmpty() && sheet.width() < client.width() && sheet.height() < client.height())
-                faults << unseen;
+            if (sheet.width() < client.width() && sheet.height() < client.height())
+                for (const rt::ui::UnseenField& input : rt::ui::unseenFields(w))
+                    faults << QStringLiteral("%1%2: %3 lacks %4 pixels across, %5 down")
+                                  .arg(name, when, input.name)
+                                  .arg(input.lack.width())
+                                  .arg(input.lack.height());
             if (sheet.width() > client.width() || sheet.height() > client.height())
                 faults << QStringLiteral("%1%2 is %3x%4, past the client area's %5x%6")
                               .arg(name, when)
@@ -454,33 +430,19 @@ TEST_F(SheetRoom, EveryInputShowsAtTheSizeItsSheetOpens)
                               .arg(client.width())
                               .arg(client.height());
         }
-        EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
-        clearMessages();
-        settle();
-    }
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SheetRoom, EveryControlLiesInItsSheet)
 {
-    QStringList sheets = catalogueSheets();
-    ASSERT_GE(sheets.size(), 37);
-    sheets << QStringLiteral("w_tkt_in_wk") << QStringLiteral("w_ask_grid_1dw");
     QStringList faults;
-    for (const QString& name : sheets) {
-        rt::ui::Window* w = openFromCatalogue(name);
-        if (!w) {
-            faults << name + QStringLiteral(" did not open");
-            continue;
-        }
+    eachSheet(faults, [&](const QString& name, rt::ui::Window* w) {
         outsideFaults(name, w, faults);
         w->setWindowState(rt::ui::WindowState::Maximized);
         settle();
         outsideFaults(name + QStringLiteral(" maximised"), w, faults);
-        EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
-        clearMessages();
-        settle();
-    }
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
