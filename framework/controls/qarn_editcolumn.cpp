@@ -3,6 +3,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/literal.h"
 #include "runtime/ui/edits.h"
+#include "runtime/ui/lists.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int narrower(int own, int column)
     return column > 0 ? qMin(own, column) : own;
 }
 
-// Either kind of plain edit: its character limit the column's width, its
+// Either kind of plain edit, or a list's edit field: its character limit the column's width, its
 // byte limit the narrower of its own and the column's edit limit, and the
 // name a cut paste names.
 template <typename Edit>
@@ -62,4 +63,10 @@ qint32 qarn_fit_edit_to_column(rt::ui::MultiLineEdit& edit, rt::dw::DataStore& d
                                const QString& caption)
 {
     return fitEdit(edit, ds, column, caption);
+}
+
+qint32 qarn_fit_edit_to_column(rt::ui::DropDownListBox& list, rt::dw::DataStore& ds, const QString& column,
+                               const QString& caption)
+{
+    return fitEdit(list, ds, column, caption);
 }

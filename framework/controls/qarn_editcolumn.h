@@ -17,6 +17,10 @@
 // the edit's label as it reads (line breaks, blanks and a trailing colon
 // dropped), as its tag (DataStore::columnCaption()). A column with a
 // caption keeps it: the clerk sees it over the column's cells.
+// An editable drop-down list whose edit field takes a code of the column
+// (a ticket code typed to pick its airline) takes the same limits, as its
+// edit field counts them (runtime/ui/lists.h); the items it offers and the
+// text of an item chosen stand whole.
 // Call it once the store holds its object, again after the object is set
 // anew. Answers 1; -1, nothing changed, when `column` is no text column of
 // the store's object with a width.
@@ -29,6 +33,7 @@ namespace rt::dw {
 class DataStore;
 }
 namespace rt::ui {
+class DropDownListBox;
 class SingleLineEdit;
 class MultiLineEdit;
 }  // namespace rt::ui
@@ -36,4 +41,6 @@ class MultiLineEdit;
 qint32 qarn_fit_edit_to_column(rt::ui::SingleLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
                                const QString& caption);
 qint32 qarn_fit_edit_to_column(rt::ui::MultiLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
+                               const QString& caption);
+qint32 qarn_fit_edit_to_column(rt::ui::DropDownListBox& list, rt::dw::DataStore& ds, const QString& column,
                                const QString& caption);

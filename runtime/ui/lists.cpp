@@ -35,7 +35,8 @@ int compareItems(const QString& a, const QString& b) { return rt::dw::compareTex
 // The edit field of an editable list. What the operator types, pastes,
 // drops or brings with the middle button is taken by the paste rule
 // (runtime/pastedtext.h through takeChange(): control characters dropped, a
-// tab or a line break one blank, what fits the GBK limit kept), and a
+// tab or a line break one blank, what fits the GBK and character limits
+// kept), and a
 // brought text that was cut is told naming the list by its caption. A text
 // the program puts there (an item chosen, setText) is no change of the
 // operator's (the line edit holds it unmodified): it stands as it is, past
@@ -43,8 +44,11 @@ int compareItems(const QString& a, const QString& b) { return rt::dw::compareTex
 // typed beside it, only after an acceptable text).
 class EditFieldValidator : public QValidator {
 public:
-    EditFieldValidator(DropDownListBox* owner, const int* limit, QLineEdit* line)
-        : QValidator(line), owner_(owner), limit_(limit), line_(line), origin_(new internal::ChangeOrigin(line)),
+    EditFieldValidator(DropDownListBox* owner, QLineEdit* line)
+        : QValidator(line),
+          owner_(owner),
+          line_(line),
+          origin_(new internal::ChangeOrigin(line)),
           previous_(line->text())
     {
         // The keys come to the list, which hands them to its field.
@@ -56,7 +60,8 @@ public:
         if (!line_->isModified())
             return Acceptable;
         const bool typed = origin_->typed();
-        const std::optional<rt::PasteKept> kept = internal::takeChange(previous_, input, position, {false, *limit_, 0});
+        const std::optional<rt::PasteKept> kept = internal::takeChange(
+            previous_, input, position, {false, owner_->limit(), owner_->characterLimit()});
         if (kept && !typed)
             internal::tellPasteCut(owner_, owner_->fieldCaption(), *kept);
         return kept && kept->text.isEmpty() ? Invalid : Acceptable;
@@ -64,7 +69,6 @@ public:
 
 private:
     DropDownListBox* owner_;
-    const int* limit_;
     QLineEdit* line_;
     internal::ChangeOrigin* origin_;
     QString previous_;  // the field's text before the change validated
@@ -153,7 +157,7 @@ void DropDownListBox::setAllowEdit(bool v)
     c->setEditable(v);
     if (v) {
         c->setCompleter(nullptr);   // completion is the owner's business (type-ahead)
-        c->lineEdit()->setValidator(new EditFieldValidator(this, &limit_, c->lineEdit()));
+        c->lineEdit()->setValidator(new EditFieldValidator(this, c->lineEdit()));
         connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
             QPointer<DropDownListBox> self(this);
             telling_ = true;

@@ -23,8 +23,9 @@
 // What the operator types, pastes, drops or brings with the middle button
 // into the edit field (AllowEdit) is taken by the paste rule
 // (runtime/pastedtext.h), as in a single-line edit (edits.h): control
-// characters dropped, a tab or a line break one blank, and past Limit what
-// fits is kept; a paste, a drop or the selection that was cut is told in a
+// characters dropped, a tab or a line break one blank, and past Limit (GBK
+// bytes) or CharacterLimit (characters, as a database column counts them)
+// what fits is kept; a paste, a drop or the selection that was cut is told in a
 // box "提示" (rt::pasteCutText, naming the list by fieldCaption()). An item
 // chosen and text set by code are taken as they are.
 // The keydown event runs before the list handles the key, so a descendant
@@ -50,6 +51,7 @@ class RT_EXPORT DropDownListBox : public Control {
     Q_PROPERTY(bool AllowEdit READ allowEdit WRITE setAllowEdit)
     Q_PROPERTY(bool Sorted READ sorted WRITE setSorted)
     Q_PROPERTY(int Limit READ limit WRITE setLimit)
+    Q_PROPERTY(int CharacterLimit READ characterLimit WRITE setCharacterLimit)
     Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
 public:
     explicit DropDownListBox(QObject* parent = nullptr);
@@ -68,6 +70,10 @@ public:
     void setSorted(bool v);                 // takes effect for items added later
     int limit() const { return limit_; }    // GBK bytes of the edit text; 0 none
     void setLimit(int bytes) { limit_ = qMax(0, bytes); }
+    // Characters of the edit text, as a database column counts them
+    // (rt::characterCount); 0 none.
+    int characterLimit() const { return characterLimit_; }
+    void setCharacterLimit(int characters) { characterLimit_ = qMax(0, characters); }
     // The name the operator knows the list by (its label), which the
     // sentence of a cut paste names; "" for none.
     QString fieldCaption() const { return fieldCaption_; }
@@ -126,6 +132,7 @@ private:
     bool allowEdit_ = false;
     bool sorted_ = true;
     int limit_ = 0;
+    int characterLimit_ = 0;
     bool vScrollBar_ = true;
 };
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
@@ -29,11 +30,27 @@ public:
     }
 };
 
+// The tree's widget. A chosen item shows from its start, its code and the
+// root in sight: Left or Right on an item that neither collapses, expands
+// nor moves to another leaves the tree where it stands (Qt's own would
+// scroll it sideways, the labels' starts out of sight).
+class TreeWidget : public QTreeWidget {
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const int across = horizontalScrollBar()->value();
+        const QModelIndex to = QTreeWidget::moveCursor(action, modifiers);
+        if ((action == MoveLeft || action == MoveRight) && to == currentIndex())
+            horizontalScrollBar()->setValue(across);
+        return to;
+    }
+};
+
 }  // namespace
 
 TreeView::TreeView(QObject* parent) : Control(parent)
 {
-    auto* tw = new QTreeWidget;
+    auto* tw = new TreeWidget;
     tw->setHeaderHidden(true);
     tw->setColumnCount(1);
     // A label shows whole, never cut with an ellipsis: its column is as

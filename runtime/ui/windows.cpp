@@ -2,10 +2,15 @@
 
 #include "runtime/sysobjects.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/inputclock.h"
+#include "runtime/ui/tabs.h"
+#include "runtime/units.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace rt::ui {
 
@@ -147,7 +153,54 @@ IdleWatcher* idleWatcher()
     return watcher.data();
 }
 
+// The most the fields of the forms inside `v` lack, across and down.
+QSize formShortfall(const Visual* v)
+{
+    QSize lack(0, 0);
+    for (const UnseenField& field : unseenFields(v))
+        lack = lack.expandedTo(field.lack);
+    return lack;
+}
+
 }  // namespace
+
+QList<UnseenField> unseenFields(const Visual* v)
+{
+    QList<UnseenField> unseen;
+    for (Visual* c : v->controls()) {
+        if (!c->widget() || c->widget()->isHidden())
+            continue;
+        if (auto* dw = qobject_cast<DataWindow*>(c); dw && dw->view()) {
+            DwPainter* p = dw->painter();
+            p->sync();
+            const QSize room = dw->view()->viewport()->size();
+            const bool record = !p->isGrid()
+                                && p->presentation().compare(QLatin1String("tabular"), Qt::CaseInsensitive) != 0;
+            const long row = dw->rowCount() > 0 ? 1 : 0;
+            for (const DwItem& it : p->items()) {
+                // A record's every field; a list's columns that take input.
+                const bool field = record ? (it.kind == rt::dw::ObjectKind::Column
+                                             || it.kind == rt::dw::ObjectKind::Compute)
+                                                && it.band == BandKind::Detail
+                                          : it.isEditColumn() && !p->isProtected(it, row);
+                if (!field || it.neverShown() || it.rect.isEmpty() || (row > 0 && !p->isVisible(it, row)))
+                    continue;
+                const QSize lack(
+                    it.rect.x() + it.rect.width() - room.width(),
+                    record ? p->bandHeight(BandKind::Header) + it.rect.y() + it.rect.height() - room.height() : 0);
+                if (lack.width() > 0 || lack.height() > 0)
+                    unseen.append({c->objectName() + QLatin1Char('.') + it.name, lack});
+            }
+        }
+        if (auto* tab = qobject_cast<Tab*>(c)) {
+            if (tab->selectedTab() > 0 && tab->page(tab->selectedTab()))
+                unseen += unseenFields(tab->page(tab->selectedTab()));
+            continue;
+        }
+        unseen += unseenFields(c);
+    }
+    return unseen;
+}
 
 // The opening and closing steps, with access to the windows' internals.
 class WindowManager {
@@ -291,10 +344,90 @@ public:
         if (guard)
             sheet->raiseResize(true);
         if (guard && sheet->open_) {
+            if (sheet->windowState() == WindowState::Normal)
+                fitToForms(sheet, sub, area);
+            else
+                fitWhenRestored(sheet, sub, area);
+        }
+        if (guard && sheet->open_) {
             emit frame->sheetsChanged();
             emit sheet->opened();
         }
         return 1;
+    }
+
+    // A sheet opened in its normal state grows by what the fields of its
+    // forms lack (as it lays them out on its resize), up to the client area, moving up and
+    // left where it would reach past it: it scrolls only where a form is
+    // larger than the client area. A sheet that shares its height between
+    // forms gives each a part of what it grows: it grows again while that
+    // brings its forms what they lack, and a step that brings nothing is
+    // taken back.
+    static void fitToForms(Window* sheet, QMdiSubWindow* sub, QMdiArea* area)
+    {
+        QPointer<Window> guard(sheet);
+        // A few pixels more than lacking, for the rounding of the units the
+        // sheet lays its forms out in.
+        constexpr int kSlack = 4;
+        QSize lack = formShortfall(sheet);
+        for (int step = 0; step < 12 && guard && sheet->open_ && sheet->windowState() == WindowState::Normal
+                           && (lack.width() > 0 || lack.height() > 0);
+             ++step) {
+            const QSize client = area->viewport()->size();
+            const QRect before = sub->geometry();
+            const QSize size(
+                std::max(before.width(),
+                         std::min(client.width(), before.width() + (lack.width() > 0 ? lack.width() + kSlack : 0))),
+                std::max(
+                    before.height(),
+                    std::min(client.height(), before.height() + (lack.height() > 0 ? lack.height() + kSlack : 0))));
+            if (size == before.size())
+                return;
+            const QPoint at(std::max(0, std::min(before.x(), client.width() - size.width())),
+                            std::max(0, std::min(before.y(), client.height() - size.height())));
+            placeSheet(sheet, sub, QRect(at, size));
+            if (!guard)
+                return;
+            const QSize left = formShortfall(sheet);
+            if (left.width() >= lack.width() && left.height() >= lack.height()) {
+                placeSheet(sheet, sub, before);
+                return;
+            }
+            lack = left;
+        }
+    }
+
+    // A sheet opened maximised or minimised fits its forms the first time
+    // it is shown in its normal state (its resize raised there first).
+    static void fitWhenRestored(Window* sheet, QMdiSubWindow* sub, QMdiArea* area)
+    {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(
+            sub, &QMdiSubWindow::windowStateChanged, sheet,
+            [sheet, sub, area, once](Qt::WindowStates, Qt::WindowStates now) {
+                if (now & (Qt::WindowMinimized | Qt::WindowMaximized))
+                    return;
+                QObject::disconnect(*once);
+                QPointer<Window> guard(sheet);
+                sheet->raiseResize(false);
+                if (guard && sheet->open_)
+                    fitToForms(sheet, sub, area);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The sheet at `place` (pixels of the client area), its controls laid
+    // out there by its resize event.
+    static void placeSheet(Window* sheet, QMdiSubWindow* sub, const QRect& place)
+    {
+        sheet->setGeometryUnits(pixelsToUnitsX(place.x()), pixelsToUnitsY(place.y()), pixelsToUnitsX(place.width()),
+                                pixelsToUnitsY(place.height()));
+        sheet->applyGeometry();
+        QPointer<Window> guard(sheet);
+        if (QLayout* layout = sub->layout())
+            layout->activate();
+        if (guard)
+            sheet->raiseResize(false);
     }
 
     static int close(Window* w)

@@ -21,6 +21,10 @@
 #include "runtime/export.h"
 #include "runtime/ui/window.h"
 
+#include <QList>
+#include <QSize>
+#include <QString>
+
 namespace rt::ui {
 
 enum class ArrangeOpen { Original = 0, Cascaded = 1, Layered = 2 };
@@ -40,7 +44,12 @@ RT_EXPORT Window* openWithParm(const QString& className, const Value& parm, Wind
 
 // Sheets: a window opened inside an MDI frame. `position` is the number of
 // the frame menu's item that lists the open sheets (recorded in the frame,
-// 0 for none).
+// 0 for none). A sheet opened in its normal state opens at least as large
+// as its forms need, up to the client area: once its open and resize events
+// have laid it out, it grows by what the fields of its forms lack
+// (unseenFields, below), moving up and left where it
+// would reach past the client area; that size is its normal one (a sheet
+// opened maximised takes it the first time it is restored).
 RT_EXPORT int openSheet(Window* sheet, Window* frame, int position = 0, ArrangeOpen arrange = ArrangeOpen::Original);
 RT_EXPORT Window* openSheet(const QString& className, Window* frame, int position = 0,
                             ArrangeOpen arrange = ArrangeOpen::Original);
@@ -48,6 +57,19 @@ RT_EXPORT int openSheetWithParm(Window* sheet, const Value& parm, Window* frame,
                                 ArrangeOpen arrange = ArrangeOpen::Original);
 RT_EXPORT Window* openSheetWithParm(const QString& className, const Value& parm, Window* frame, int position = 0,
                                     ArrangeOpen arrange = ArrangeOpen::Original);
+
+// The fields of the forms inside `v` (a sheet, a control) that their
+// DataWindow does not show where it stands (on the page of a tab shown):
+// of a free-form record every column and computed field past what the
+// DataWindow shows, across or down; of a list (a grid, a tabular layout)
+// the columns that take input past it across (its rows go down and
+// scroll). Each as "<DataWindow>.<column>" with the pixels it lacks each
+// way (0 where none).
+struct UnseenField {
+    QString name;
+    QSize lack;
+};
+RT_EXPORT QList<UnseenField> unseenFields(const Visual* v);
 
 RT_EXPORT int close(Window* window);  // -1 if not open or closequery refused
 RT_EXPORT int closeWithReturn(Window* window, const Value& answer);

@@ -230,6 +230,59 @@ TEST_F(CustConsume, TheTreeShowsEachCompanyWhole)
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
 }
 
+// A company whose label is wider than the tree (the sheet at its own
+// size), chosen with a click where its label starts, then the keys a clerk
+// moves through the tree with: the chosen item shows from its start, its
+// number and the root in sight. Right opens a company with cards.
+TEST_F(CustConsume, AChosenCompanyShowsFromItsStart)
+{
+    addCustomer(QStringLiteral("C0000000012"),
+                QStringLiteral("北京东方国际航空服务有限公司北京东方国际航空服务有限公司北京东方国际航空服务有限公司"));
+    auto* w = openConsume();
+    ASSERT_TRUE(w);
+    testsupport::showActive(w->widget());
+    u_tv* tv = w->tv_1;
+    tv->expandItem(root(tv));
+    testsupport::settle();
+    QTreeWidget* tw = tv->treeWidget();
+    const auto itemOf = [&](const char* code) {
+        const QList<QTreeWidgetItem*> found = tw->findItems(QString::fromLatin1(code),
+                                                            Qt::MatchStartsWith | Qt::MatchRecursive);
+        return found.size() == 1 ? found.first() : nullptr;
+    };
+    QTreeWidgetItem* wide = itemOf("C0000000012");
+    ASSERT_TRUE(wide);
+    const QRect label = tw->visualItemRect(wide);
+    ASSERT_GT(label.right(), tw->viewport()->width()) << "the label fits the tree: nothing to scroll";
+    QScrollBar* across = tw->horizontalScrollBar();
+    ASSERT_EQ(across->value(), 0);
+    testsupport::mouseClick(tw->viewport(), QPoint(label.left() + 30, label.center().y()));
+    testsupport::settle();
+    ASSERT_EQ(tw->currentItem(), wide) << "the click chose another item";
+    EXPECT_TRUE(w->cb_ok->isEnabled());
+    ASSERT_TRUE(tw->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+        testsupport::keyClick(tw, key);
+        testsupport::settle();
+        EXPECT_EQ(across->value(), 0) << "a key scrolled the chosen item's start out of sight: " << int(key);
+    }
+    EXPECT_EQ(tw->currentItem(), wide);
+    EXPECT_GE(tw->visualItemRect(tw->topLevelItem(0)).left(), 0) << "the root scrolled out of sight";
+    testsupport::keyClick(tw, Qt::Key_Left);
+    testsupport::settle();
+    EXPECT_EQ(tw->currentItem(), tw->topLevelItem(0)) << "Left goes up to the root";
+    EXPECT_EQ(across->value(), 0);
+
+    QTreeWidgetItem* cards = itemOf("C001-");
+    ASSERT_TRUE(cards);
+    ASSERT_FALSE(cards->isExpanded());
+    tw->setCurrentItem(cards);
+    testsupport::keyClick(tw, Qt::Key_Right);
+    testsupport::settle();
+    EXPECT_TRUE(cards->isExpanded()) << "Right no longer opens a company with cards";
+    EXPECT_EQ(across->value(), 0);
+}
+
 TEST_F(CustConsume, TheSplitterSharesTheWidthBetweenTreeAndGrid)
 {
     auto* w = openConsume();

@@ -1,64 +1,97 @@
-// Every value a clerk reads shows whole, on every sheet of the catalogue at
-// the office's 1366 x 768 (at the sheet's own size and maximised, on every
-// page of its tabs): each column of each DataWindow there is wide enough, in
-// its font, for the widest value its column stores, and no control of a
-// sheet lies outside the sheet (a pixel of slack, as the layout walker
-// allows).
+// Every value a clerk reads shows whole, in every layout the program holds
+// (each dw_*.yaml and dddw_*.yaml of the tree: the layouts a sheet switches
+// to and the lists of drop-down DataWindows included): each column is wide
+// enough, in its font, for the widest value it shows, and on every sheet
+// of the catalogue at the office's 1366 x 768 no control lies outside the
+// sheet (a pixel of slack, as the layout walker allows).
 //
-// The widest value of a column, as the column shows it:
-// - a text: its column's length in characters, each as wide as the widest
-//   digit, up to kLongestCode of them: every code and number a clerk
-//   compares character by character shows whole (a ticket number, a
-//   company's number, a tax as "CNY50.00YQ"), and a longer text (a name, a
-//   route, a remark) at least its first kLongestCode characters; a text a
-//   multi-line field wraps is read whole there;
+// The widest value of a column, as the column shows it (one row of each
+// layout holds each column's widest value, and the painter shows it):
+// - a text up to kLongestCode characters is a code or a number a clerk
+//   compares character by character (a ticket number, a company's number,
+//   a tax as "CNY50.00YQ"): each character as wide as the widest digit;
+// - a longer text holds words (a name, a route, a remark): in a list (a
+//   grid, a tabular layout, a drop-down's list), where rows are compared
+//   and picked, its first kLongestName characters, each a Chinese
+//   character, so that two airlines, departments or companies differing
+//   late in their names never look alike there (in the widest capital
+//   where the column's edit keeps upper case: a name as a ticket bears it,
+//   a route); in a form, its first
+//   kLongestCode characters as a code's; a text a multi-line field wraps
+//   is read whole there;
 // - a number: through the column's display format, an amount the largest
 //   its table column holds (its precision and places, negative: a refund),
-//   a whole number (a key, a count) the largest of its type;
-// - dates, times, code tables and edit masks are the layout walker's
-//   (support/layoutcheck.h), drop-down DataWindows show the office's rows.
+//   a whole number (a key, a count) the largest of its type; a total in
+//   the summary, a footer or a group trailer at least the column it adds;
+// - a date or time: a late one (28 December, 23:58:58) through its format
+//   or mask; a code table: each of its entries;
+// - a drop-down DataWindow column: what it shows, its list's display column
+//   at that column's widest (a computed one, as the list computes it).
 // A column hidden (visible "0", or outside its band) shows nothing.
 #include "office_fixture.h"
 
 #include "runtime/decimal.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/format.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/textlines.h"
+#include "runtime/ui/windows.h"
 #include "runtime/units.h"
 #include "support/layoutcheck.h"
+#include "support/sourcefiles.h"
 
 #include <QAbstractScrollArea>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <map>
 
 namespace {
 
+using rt::ui::BandKind;
+using rt::ui::DwItem;
+using rt::ui::DwPainter;
 using testsupport::settle;
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 // The longest code a clerk reads character by character.
 constexpr int kLongestCode = 12;
+// The characters of a longer text that show whole: a name.
+constexpr int kLongestName = 16;
+// A late date and time, each digit of it as wide as digits come.
+const QDateTime kLateTime(QDate(2026, 12, 28), QTime(23, 58, 58), Qt::UTC);
+
+// The DataWindow layouts of the tree, by name: every dw_*.yaml and
+// dddw_*.yaml of the program's folders (the tests' and the fuzzer's own
+// left out).
+QStringList layoutsOfTheTree()
+{
+    QStringList names;
+    const QString root = QStringLiteral(TICKETRY_SOURCE_DIR "/");
+    for (const QString& file : testsupport::yamlFilesOfTheTree()) {
+        const QString relative = file.mid(root.size());
+        const QString name = QFileInfo(file).completeBaseName();
+        if (relative.startsWith(QLatin1String("tests/")) || relative.startsWith(QLatin1String("fuzz/")))
+            continue;
+        if (name.startsWith(QLatin1String("dw_")) || name.startsWith(QLatin1String("dddw_")))
+            names << name;
+    }
+    names.sort();
+    return names;
+}
 
 class FieldWidths : public testsupport::SaleRoundTest {
 protected:
-    void setUpFixture() override
-    {
-        SaleRoundTest::setUpFixture();
-        ASSERT_EQ(testsupport::missingLayoutFont().toStdString(), "");
-        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-        main->widget()->resize(kScreenWidth, kScreenHeight);
-        settle();
-    }
-
     // The precision and places of a table's number column; {0, 0} when the
     // table has none of that name.
     std::pair<int, int> numberOf(const QString& table, const QString& column)
@@ -95,30 +128,32 @@ protected:
         return found;
     }
 
-    // The widest value of the column as the item shows it; "" when the
-    // sweep does not judge it (see above).
-    QString widestValue(const rt::dw::DataStore* ds, const rt::ui::DwItem& it)
+    // The widest value a column of the store holds (see above); null when
+    // the sweep does not judge it (a number computed, of no table).
+    rt::Value widestData(const rt::dw::DataStore& ds, int col, bool words)
     {
-        const rt::dw::Column* c = ds->column(it.column);
-        if (!c || it.hasCodeTable || it.tall() || it.multiline || it.password
-            || (it.editStyle != QLatin1String("edit") && !it.editStyle.isEmpty()))
-            return QString();
-        const QString updateTable = ds->definition()->dw.value(QStringLiteral("table.updatetable")).trimmed();
+        const rt::dw::Column* c = ds.column(col);
+        const QString updateTable = ds.definition()->dw.value(QStringLiteral("table.updatetable")).trimmed();
         const QString db = c->dbName().toLower();
         const qsizetype dot = db.lastIndexOf(QLatin1Char('.'));
         const QString table = dot < 0 ? updateTable.toLower() : db.left(dot);
         const QString name = dot < 0 ? db : db.mid(dot + 1);
         switch (c->type.valueType) {
         case rt::Type::String: {
-            const int n = std::min(ds->textWidth(it.column), kLongestCode);
+            const int n = ds.textWidth(col);
             if (n <= 0)
-                return QString();
-            QFontMetrics fm(it.font);
-            QChar widest = QLatin1Char('0');
-            for (char d = '1'; d <= '9'; ++d)
-                if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest))
-                    widest = QLatin1Char(d);
-            return QString(n, widest);
+                return rt::Value();
+            if (n > kLongestCode && words) {
+                // Words a clerk types in capitals (a passenger's name as
+                // the ticket bears it, a route) in the widest capital.
+                const bool capitals = ds.describe(c->name + QStringLiteral(".edit.case"))
+                                          .compare(QLatin1String("upper"), Qt::CaseInsensitive)
+                                      == 0;
+                return rt::Value(
+                    QString(std::min(n, kLongestName), capitals ? QLatin1Char('W') : QChar(0x56FD)));  // 国
+            }
+            // The widest digit put in by widestShown.
+            return rt::Value(QString(std::min(n, kLongestCode), QLatin1Char('0')));
         }
         case rt::Type::Decimal:
         case rt::Type::Long:
@@ -126,80 +161,193 @@ protected:
         case rt::Type::Integer:
         case rt::Type::UInt: {
             if (db.isEmpty() || table.isEmpty())
-                return QString();   // a computed column
-            if (c->type.valueType != rt::Type::Decimal) {
-                const qint32 largest = c->type.valueType == rt::Type::Long || c->type.valueType == rt::Type::ULong
-                                           ? std::numeric_limits<qint32>::max()
-                                           : std::numeric_limits<qint16>::max();
-                return rt::formatValue(rt::Value(largest), it.format);
-            }
+                return rt::Value();  // a computed column
+            if (c->type.valueType != rt::Type::Decimal)
+                return c->type.valueType == rt::Type::Long || c->type.valueType == rt::Type::ULong
+                           ? rt::Value(std::numeric_limits<qint32>::max())
+                           : rt::Value(qint32(std::numeric_limits<qint16>::max()));
             const auto [precision, places] = numberOf(table, name);
             if (precision <= 0)
-                return QString();
+                return rt::Value();
             const QString digits = QString(precision - places, QLatin1Char('9'))
                                    + (places > 0 ? QLatin1Char('.') + QString(places, QLatin1Char('9')) : QString());
             const auto value = rt::Decimal::parse(QLatin1Char('-') + digits);
-            if (!value)
-                return QString();
-            const rt::Value v(*value);
-            return rt::formatValue(v, it.format);
+            return value ? rt::Value(*value) : rt::Value();
         }
-        default: return QString();
+        case rt::Type::Date: return rt::Value(kLateTime.date());
+        case rt::Type::DateTime: return rt::Value(kLateTime);
+        case rt::Type::Time: return rt::Value(kLateTime.time());
+        default: return rt::Value();
         }
     }
 
-    // The columns of a DataWindow shown that cannot show their widest
-    // value, each object once.
-    void columnFaults(const QString& who, rt::ui::DataWindow* dw, QStringList& faults)
+    // A list: a grid or a tabular layout (a drop-down's list is one).
+    static bool listed(const rt::dw::DataStore& ds)
     {
-        rt::ui::DwPainter* p = dw->painter();
-        if (!p || !dw->dataStore()->definition())
+        const QString presentation = ds.definition()->presentation();
+        return presentation.compare(QLatin1String("grid"), Qt::CaseInsensitive) == 0
+               || presentation.compare(QLatin1String("tabular"), Qt::CaseInsensitive) == 0;
+    }
+
+    // One row of the store holding each column's widest value: row 1;
+    // `words` when its longer texts are read as words.
+    void fillWidest(rt::dw::DataStore& ds, bool words)
+    {
+        ds.reset();
+        ds.insertRow(0);
+        for (int col = 1; col <= ds.columnCount(); ++col)
+            if (const rt::Value v = widestData(ds, col, words); !v.isNull())
+                ds.setItem(1, col, v);
+    }
+
+    // The texts the item shows at its widest, in its font: "" (none) when
+    // the sweep does not judge it.
+    QStringList widestShown(const DwPainter& p, const DwItem& it)
+    {
+        const rt::dw::DataStore* ds = p.dataStore();
+        if (it.tall() || it.multiline || it.password || it.editStyle == QLatin1String("checkbox")
+            || it.editStyle == QLatin1String("radiobuttons"))
+            return {};
+        QStringList shown;
+        if (it.kind == rt::dw::ObjectKind::Column) {
+            const rt::dw::Column* c = ds->column(it.column);
+            if (!c)
+                return {};
+            if (it.hasCodeTable) {
+                for (const auto& e : c->codeTable)
+                    shown << e.display;
+                return shown;
+            }
+            if (it.editStyle == QLatin1String("dddw"))
+                return listShown(it, listed(*ds));
+            if (ds->getItem(1, it.column).isNull())
+                return {};
+            shown << p.displayText(it, 1);
+        } else if (it.kind == rt::dw::ObjectKind::Compute) {
+            // A text computed from the row's columns, and a total (sum, max,
+            // min, average) of a column.
+            static const QRegularExpression total(QStringLiteral("^\\s*(sum|max|min|avg)\\s*\\("),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            const QString expression = ds->describe(it.name + QStringLiteral(".expression"));
+            const QString type = ds->describe(it.name + QStringLiteral(".coltype")).toLower();
+            const bool text = type.startsWith(QLatin1String("char")) && it.band == BandKind::Detail;
+            if (!text && !(it.band != BandKind::Detail && total.match(expression).hasMatch()))
+                return {};
+            const QString value = p.displayText(it, 1);
+            if (value.isEmpty())
+                return {};
+            shown << value;
+        } else {
+            return {};
+        }
+        // A code's characters each the widest digit of the item's font.
+        const QFontMetrics fm(it.font);
+        QChar widest = QLatin1Char('0');
+        for (char d = '1'; d <= '9'; ++d)
+            if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest))
+                widest = QLatin1Char(d);
+        for (QString& s : shown)
+            s.replace(QLatin1Char('0'), widest);
+        return shown;
+    }
+
+    // What a drop-down DataWindow column shows at its widest: its list's
+    // display column, at that column's widest where it shows (`words` in a
+    // list).
+    QStringList listShown(const DwItem& it, bool words)
+    {
+        rt::dw::DataStore list;
+        if (it.dddwName.isEmpty() || list.setDataObject(it.dddwName) != 1)
+            return {};
+        fillWidest(list, words);
+        DwPainter p(&list);
+        p.sync();
+        const DwItem* display = p.item(it.dddwDisplay);
+        if (!display)
+            return {};
+        DwItem shownAs = *display;
+        shownAs.font = it.font;
+        return widestShown(p, shownAs);
+    }
+
+    // The columns of a layout that cannot show their widest value.
+    void layoutFaults(const QString& object, QStringList& faults)
+    {
+        rt::dw::DataStore ds;
+        if (ds.setDataObject(object) != 1) {
+            faults << object + QStringLiteral(" does not load");
             return;
-        p->sync();
-        const QString object = dw->dataObject();
-        if (checkedObjects_.contains(object))
+        }
+        fillWidest(ds, listed(ds));
+        DwPainter p(&ds);
+        p.sync();
+        ++layouts_;
+        // A graph draws its values as a chart, not in its columns.
+        if (ds.definition()->presentation().compare(QLatin1String("graph"), Qt::CaseInsensitive) == 0)
             return;
-        checkedObjects_.insert(object);
-        const long row = dw->rowCount() > 0 ? 1 : 0;
-        for (const rt::ui::DwItem& it : p->items()) {
-            if (it.kind != rt::dw::ObjectKind::Column || it.neverShown() || (row > 0 && !p->isVisible(it, row))
-                || it.rect.width() <= 0)
+        for (const DwItem& it : p.items()) {
+            if ((it.kind != rt::dw::ObjectKind::Column && it.kind != rt::dw::ObjectKind::Compute) || it.neverShown()
+                || !p.isVisible(it, 1) || it.rect.width() <= 0)
                 continue;
-            const QString widest = widestValue(dw->dataStore(), it);
-            if (widest.isEmpty())
+            const QStringList shown = widestShown(p, it);
+            if (shown.isEmpty())
                 continue;
+            ++columns_;
             const QFontMetrics fm(it.font);
             const int room = rt::ui::textArea(it.rect, false).width();
-            const int needed = fm.horizontalAdvance(widest);
-            if (needed > room) {
+            for (const QString& value : shown) {
+                const int needed = fm.horizontalAdvance(value);
+                if (needed <= room)
+                    continue;
                 // The width the column would need, in its object's units.
-                const int units = dw->describe(it.name + QStringLiteral(".width")).toInt();
+                const int units = ds.describe(it.name + QStringLiteral(".width")).toInt();
                 const int wanted = int(std::ceil(double(needed + 5) * units / std::max(1, it.rect.width())));
-                faults << QStringLiteral("%1 %2.%3: \"%4\" is %5 pixels wide in %6 (width %7, wanted %8)")
-                              .arg(who, object, it.name, widest)
+                faults << QStringLiteral("%1.%2: \"%3\" is %4 pixels wide in %5 (width %6, wanted %7)")
+                              .arg(object, it.name, value)
                               .arg(needed)
                               .arg(room)
                               .arg(units)
                               .arg(wanted);
+                break;
             }
         }
     }
 
-    // Every DataWindow shown in the window, on every page of its tabs.
-    void visit(const QString& who, rt::ui::Visual* v, QStringList& faults)
+    std::map<QString, std::pair<int, int>> numbers_;
+    int layouts_ = 0;
+    int columns_ = 0;
+};
+
+TEST_F(FieldWidths, EveryColumnOfEveryLayoutShowsItsWidestValue)
+{
+    ASSERT_EQ(testsupport::missingLayoutFont().toStdString(), "");
+    const QStringList layouts = layoutsOfTheTree();
+    // The program holds each, and the sweep measures each.
+    const QStringList held = rt::dw::objectNames();
+    QStringList faults;
+    for (const QString& name : layouts) {
+        if (!held.contains(name, Qt::CaseInsensitive))
+            faults << name + QStringLiteral(" is not held by the program");
+        else
+            layoutFaults(name, faults);
+    }
+    EXPECT_EQ(layouts.size(), 120) << "the tree's layouts were not all found";
+    EXPECT_EQ(layouts_, layouts.size()) << "layouts measured";
+    EXPECT_GE(columns_, 1400) << "the columns shown were not all measured";
+    std::cout << "[ measured ] " << layouts_ << " layouts, " << columns_ << " columns\n";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The controls of each catalogue sheet, at its own size and maximised, lie
+// within the sheet.
+class SheetRoom : public testsupport::SaleRoundTest {
+protected:
+    void setUpFixture() override
     {
-        QList<rt::ui::Visual*> inside = v->controls();
-        if (auto* tab = qobject_cast<rt::ui::Tab*>(v))
-            for (int i = 1; i <= tab->pageCount(); ++i)
-                inside << tab->page(i);
-        for (rt::ui::Visual* c : inside) {
-            if (!c || !c->widget())
-                continue;
-            // Shown, or on a tab's page the clerk may select.
-            if (auto* dw = qobject_cast<rt::ui::DataWindow*>(c); dw && c->isVisible())
-                columnFaults(who, dw, faults);
-            visit(who, c, faults);
-        }
+        SaleRoundTest::setUpFixture();
+        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+        main->widget()->resize(kScreenWidth, kScreenHeight);
+        settle();
     }
 
     // The controls of the sheet shown that reach past its work space (in
@@ -223,33 +371,78 @@ protected:
                               .arg(space.height());
         }
     }
-
-    std::map<QString, std::pair<int, int>> numbers_;
-    QSet<QString> checkedObjects_;
+    // Each sheet of the catalogue (and the two other sheets open by name)
+    // opened from the main window, given to `check`, then closed; a sheet
+    // that does not open is a fault.
+    void eachSheet(QStringList& faults, const std::function<void(const QString&, rt::ui::Window*)>& check)
+    {
+        QStringList sheets = catalogueSheets();
+        ASSERT_GE(sheets.size(), 37);
+        sheets << QStringLiteral("w_tkt_in_wk") << QStringLiteral("w_ask_grid_1dw");
+        for (const QString& name : sheets) {
+            rt::ui::Window* w = openFromCatalogue(name);
+            if (!w) {
+                faults << name + QStringLiteral(" did not open");
+                continue;
+            }
+            check(name, w);
+            EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
+            clearMessages();
+            settle();
+        }
+    }
 };
 
-TEST_F(FieldWidths, EveryColumnShowsItsWidestValueAndEveryControlLiesInItsSheet)
+// Every sheet of the catalogue opens, with no sheet maximised at the
+// office's 1366 x 768, at least as large as its forms need, up to the
+// client area, and is so again restored after it was maximised (one that
+// opens maximised, the first time it is restored): no field of a record
+// and no input of a list is cut or reached only by scrolling where the
+// client area has room.
+TEST_F(SheetRoom, EveryFieldShowsAtTheSizeItsSheetOpens)
 {
-    QStringList sheets = catalogueSheets();
-    ASSERT_GE(sheets.size(), 37);
-    sheets << QStringLiteral("w_tkt_in_wk") << QStringLiteral("w_ask_grid_1dw");
+    QMdiArea* area = main->mdiClient()->area();
     QStringList faults;
-    for (const QString& name : sheets) {
-        rt::ui::Window* w = openFromCatalogue(name);
-        if (!w) {
-            faults << name + QStringLiteral(" did not open");
-            continue;
+    eachSheet(faults, [&](const QString& name, rt::ui::Window* w) {
+        // As it opens, and restored after it was maximised.
+        for (const QString& when : {QStringLiteral(""), QStringLiteral(" restored")}) {
+            if (!when.isEmpty()) {
+                w->setWindowState(rt::ui::WindowState::Maximized);
+                settle();
+                w->setWindowState(rt::ui::WindowState::Normal);
+                settle();
+            }
+            const QSize client = area->viewport()->size();
+            const QSize sheet = w->widget()->parentWidget()->size();
+            // Where the sheet takes the whole client area, the form is
+            // larger than the screen: it scrolls.
+            if (sheet.width() < client.width() && sheet.height() < client.height())
+                for (const rt::ui::UnseenField& input : rt::ui::unseenFields(w))
+                    faults << QStringLiteral("%1%2: %3 lacks %4 pixels across, %5 down")
+                                  .arg(name, when, input.name)
+                                  .arg(input.lack.width())
+                                  .arg(input.lack.height());
+            if (sheet.width() > client.width() || sheet.height() > client.height())
+                faults << QStringLiteral("%1%2 is %3x%4, past the client area's %5x%6")
+                              .arg(name, when)
+                              .arg(sheet.width())
+                              .arg(sheet.height())
+                              .arg(client.width())
+                              .arg(client.height());
         }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SheetRoom, EveryControlLiesInItsSheet)
+{
+    QStringList faults;
+    eachSheet(faults, [&](const QString& name, rt::ui::Window* w) {
         outsideFaults(name, w, faults);
-        visit(name, w, faults);
         w->setWindowState(rt::ui::WindowState::Maximized);
         settle();
         outsideFaults(name + QStringLiteral(" maximised"), w, faults);
-        visit(name, w, faults);   // DataWindows shown only when there is room
-        EXPECT_EQ(rt::ui::close(w), 1) << qPrintable(name);
-        clearMessages();
-        settle();
-    }
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

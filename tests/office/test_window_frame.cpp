@@ -3,7 +3,8 @@
 // - minimised by the desktop on a desktop without a notification area, the
 //   main window stays minimised;
 // - a sheet opened while another is maximised covers the client area
-//   wholly, and 还原 gives it back its own normal size;
+//   wholly, and 还原 gives it back its own normal size (the size it opens
+//   at alone);
 // - the close box of the customer finder, which has no control menu of its
 //   own but is framed with a close box by the desktop, answers as 取消.
 #include "office_fixture.h"
@@ -132,17 +133,27 @@ TEST_F(WindowFrame, ASheetOpenedOverAMaximisedOneCoversTheClientAreaAndRestoresT
     for (const QString& name :
          {QStringLiteral("w_wh_co"), QStringLiteral("w_wh_ygb"), QStringLiteral("w_wh_airlines")}) {
         SCOPED_TRACE(qPrintable(name));
+        // The sheet's own size: at least its class's, as it opens with no
+        // sheet maximised (as large as its forms need).
+        auto* made = qobject_cast<rt::ui::Window*>(rt::create(name));
+        ASSERT_TRUE(made);
+        const QSize madeSize(rt::unitsToPixelsX(made->width()), rt::unitsToPixelsY(made->height()));
+        rt::destroy(made);
+        rt::ui::Window* alone = openFromCatalogue(name);
+        ASSERT_TRUE(alone && subWindowOf(alone));
+        const QSize own = subWindowOf(alone)->size();
+        EXPECT_GE(own.width(), madeSize.width());
+        EXPECT_GE(own.height(), madeSize.height());
+        answerWith({2, 2, 2});
+        EXPECT_EQ(rt::ui::close(alone), 1);
+        clearMessages();
+        settle();
+
         rt::ui::Window* behind = openFromCatalogue(QStringLiteral("w_wh_bmb"));
         ASSERT_TRUE(behind);
         behind->setWindowState(WindowState::Maximized);
         settle();
         ASSERT_EQ(behind->windowState(), WindowState::Maximized);
-
-        // The sheet's own size, as its class makes it.
-        auto* made = qobject_cast<rt::ui::Window*>(rt::create(name));
-        ASSERT_TRUE(made);
-        const QSize own(rt::unitsToPixelsX(made->width()), rt::unitsToPixelsY(made->height()));
-        rt::destroy(made);
 
         rt::ui::Window* w = openFromCatalogue(name);
         ASSERT_TRUE(w) << "did not open";

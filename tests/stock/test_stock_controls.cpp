@@ -7,6 +7,7 @@
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
 #include "support/mouse.h"
+#include "support/recordedboxes.h"
 
 #include "stock/w_tkt_in_wk.h"
 
@@ -17,6 +18,8 @@
 #include "runtime/ui/windows.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
@@ -88,6 +91,33 @@ TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
     w->em_max->lineEdit()->selectAll();
     testsupport::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_1->isEnabled());
+}
+
+// The code list takes what a ticket code holds, three characters: a key
+// typed past them goes nowhere, a long paste keeps its first three and the
+// clerk is told naming the list; an item picked shows whole.
+TEST_F(StockControls, TheCodeListTakesAtMostWhatATicketCodeHolds)
+{
+    testsupport::RecordedBoxes recorded;
+    QLineEdit* list = w->ddlb_1->lineEdit();
+    ASSERT_NE(list, nullptr);
+    giveFocus(list);
+    keyClicks(list, QStringLiteral("1234"));
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("123"));
+    EXPECT_TRUE(recorded.boxes.isEmpty()) << "keys typed are not told";
+
+    list->selectAll();
+    QApplication::clipboard()->setText(QString(32767, QLatin1Char('5')));
+    testsupport::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("555"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.boxes.isEmpty(); }, 5000)) << "the cut was not told";
+    EXPECT_EQ(recorded.boxes,
+              QStringList({QStringLiteral("提示|粘贴的内容太长，数据项“票证号”最多3个字符，超出的部分已截去！")}));
+
+    list->selectAll();
+    keyClicks(list, QStringLiteral("7"));
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("781-东航"));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
 }
 
 TEST_F(StockControls, NumberEditsTakeTenDigitsAndKeepLeadingZeros)

@@ -35,7 +35,9 @@
 
 namespace testsupport {
 
-// The centre of a row's cell in the grid's viewport, in pixels.
+// The centre of a row's cell in the grid's viewport, in pixels, the grid
+// scrolled to it first (down to its row, across to its column), as the
+// operator scrolls to a cell out of sight.
 inline QPoint gridCell(u_dw* dw, long row, const QString& column)
 {
     dw->scrollToRow(row);
@@ -43,7 +45,17 @@ inline QPoint gridCell(u_dw* dw, long row, const QString& column)
     dw->painter()->sync();
     const rt::ui::DwItem* item = dw->painter()->item(column);
     EXPECT_TRUE(item) << qPrintable(column);
-    return item ? dw->viewportPoint(row, item->rect.center()) : QPoint();
+    if (!item)
+        return QPoint();
+    QPoint at = dw->viewportPoint(row, item->rect.center());
+    const int across = dw->view()->viewport()->width();
+    if (at.x() < 0 || at.x() >= across) {
+        QScrollBar* bar = dw->view()->horizontalScrollBar();
+        bar->setValue(bar->value() + at.x() - across / 2);
+        QApplication::processEvents();
+        at = dw->viewportPoint(row, item->rect.center());
+    }
+    return at;
 }
 
 // Makes the cell the focus cell, replaces its text by typing `text`
