@@ -18,6 +18,7 @@
 #include "support/gridui.h"
 #include "support/menubar.h"
 #include "support/mouse.h"
+#include "support/pty.h"
 #include "support/queryrows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
@@ -46,6 +47,13 @@ protected:
     void setUpFixture() override
     {
         BusinessTest::setUpFixture();
+        // The serial capture's sheet opens a line of this program's own,
+        // never the machine's /dev/ttyS0, which another test program
+        // running beside this one may hold.
+        static const Pty line;
+        ASSERT_TRUE(line.ok()) << "no pseudo-terminal for the serial line";
+        for (const char* port : {"TICKETRY_COMM1", "TICKETRY_COMM2", "TICKETRY_COMM3"})
+            qputenv(port, line.path().toLocal8Bit());
         addStockAirlines();
     }
     // A sale a round leaves on the sale entry is dropped ("&N 新机票")

@@ -557,6 +557,11 @@ TEST_F(SheetActs, F1OpensOneHelpPageTheSheetsOwnSectionWhereItHasOne)
                           .arg(w->className(), holder)
                           .arg(pages)
                           .arg(browser->source().toString(), expected);
+        // The page shown asked for its window to be made active; under a
+        // window manager that comes later: wait for it, so that the next
+        // sheet's keys are not taken by the browser made active meanwhile.
+        if (pages > 0)
+            ASSERT_TRUE(testsupport::makeActive(rt::ui::helpBrowser()));
         ASSERT_TRUE(testsupport::makeActive(main->widget()));
     });
     rt::ui::closeHelpBrowser();
