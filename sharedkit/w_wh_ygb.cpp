@@ -74,12 +74,7 @@ qint32 w_wh_ygb::open()
     return 0;
 }
 
-qint32 w_wh_ygb::closequery()
-{
-    if (!dw_1)
-        return 0;
-    return dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
-}
+qarn_u_dw* w_wh_ygb::of_closeupdate() const { return dw_1; }
 
 qint32 w_wh_ygb::resize(quint32 sizetype, int newwidth, int newheight)
 {

@@ -57,7 +57,7 @@ public:
     explicit w_wh_ygb(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 open() override;
-    Q_INVOKABLE qint32 closequery();
+    qarn_u_dw* of_closeupdate() const override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
     // Puts the asterisks back over a password the last save stored.
     Q_INVOKABLE void ue_mask_pwd();
