@@ -69,7 +69,7 @@ qint32 w_wh_ygb::open()
     if (!dw_1)
         return 0;
     dw_1->of_settransobject(sqlca.data());
-    dw_1->insertRow(0);
+    dw_1->of_append_norecord();
     cb_new->postEvent(QStringLiteral("clicked"));
     return 0;
 }
@@ -156,7 +156,7 @@ void w_wh_ygb::cb_new_clicked()
     cb_brows->setEnabled(true);
     cb_del->setEnabled(false);
     dw_1->reset();
-    dw_1->insertRow(0);
+    dw_1->of_append_norecord();
     dw_1->setEnabled(false);
     cb_new->setEnabled(false);
 }
