@@ -82,7 +82,7 @@ inline QPoint cellPoint(u_dw* dw, long row, const rt::ui::DwItem& item)
 }
 
 // The shown columns of the detail band, left to right.
-inline QList<const rt::ui::DwItem*> shownColumns(u_dw* dw, long row)
+inline QList<const rt::ui::DwItem*> columnsShown(u_dw* dw, long row)
 {
     dw->painter()->sync();
     QList<const rt::ui::DwItem*> out;

@@ -25,13 +25,7 @@
 
 namespace {
 
-using officetest::cellPoint;
-using officetest::collect;
-using officetest::Controls;
-using officetest::nameOf;
-using officetest::popupLeft;
-using officetest::show;
-using officetest::shownColumns;
+using namespace officetest;
 using testsupport::click;
 using testsupport::mouseClick;
 using testsupport::settle;
@@ -66,21 +60,14 @@ protected:
     void setUpFixture() override
     {
         SaleRoundTest::setUpFixture();
-        // A row in each list a code sheet keeps, and a fare policy.
-        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
-                            "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
+        // A row in each list a code sheet keeps.
         exec(QStringLiteral("INSERT INTO city_phone (city_area_code, city_code, city_nm_ch, city_nm_en, ct_code3) "
                             "VALUES ('010', 'BJ', '北京', 'BEIJING', 'PEK')"));
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
         exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (1, 'MONTH')"));
         exec(QStringLiteral("INSERT INTO card_type (card_type, card_comment) VALUES ('GOLD', '金卡')"));
         exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('ENT', '企业')"));
-        exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (1, 'PEK-SHA', "
-                            "'MU', '2026-12-01 00:00:00', '2027-03-31 00:00:00')"));
-        exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C001')"));
-        ASSERT_COMMITS(tr());
-        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-        ASSERT_TRUE(testsupport::makeActive(main->widget()));
+        ASSERT_NO_FATAL_FAILURE(addListRowsAndOpenMain());
         // 999-12345678 sold, -79 issued, -80 released to a peer agency.
         ASSERT_NO_FATAL_FAILURE(stockAndIssue(QStringLiteral("12345678"), QStringLiteral("12345680")));
         ASSERT_NO_FATAL_FAILURE(sellFromMenu(QStringLiteral("12345678"), 1));
@@ -102,6 +89,16 @@ protected:
         settle();
     }
 
+    // A settlement sheet's range listed.
+    template <class Sheet> std::function<void(rt::ui::Window*)> settleRange(const QString& start, const QString& end)
+    {
+        return [=, this](rt::ui::Window* w) {
+            auto* s = qobject_cast<Sheet*>(w);
+            ASSERT_TRUE(s);
+            listRange(s->ddlb_1, s->em_min, s->em_max, s->cb_check, start, end);
+        };
+    }
+
     // What a sheet that lists nothing as it opens needs before a change:
     // its rows looked up as the clerk looks them up.
     std::map<QString, std::function<void(rt::ui::Window*)>> lookups()
@@ -119,20 +116,8 @@ protected:
             settle();
         };
         return {
-            {"w_settle_air",
-             [this](rt::ui::Window* w) {
-                 auto* s = qobject_cast<w_settle_air*>(w);
-                 ASSERT_TRUE(s);
-                 listRange(s->ddlb_1, s->em_min, s->em_max, s->cb_check, QStringLiteral("12345678"),
-                           QStringLiteral("12345680"));
-             }},
-            {"w_settle_fang",
-             [this](rt::ui::Window* w) {
-                 auto* s = qobject_cast<w_settle_fang*>(w);
-                 ASSERT_TRUE(s);
-                 listRange(s->ddlb_1, s->em_min, s->em_max, s->cb_check, QStringLiteral("12345680"),
-                           QStringLiteral("12345680"));
-             }},
+            {"w_settle_air", settleRange<w_settle_air>(QStringLiteral("12345678"), QStringLiteral("12345680"))},
+            {"w_settle_fang", settleRange<w_settle_fang>(QStringLiteral("12345680"), QStringLiteral("12345680"))},
             {"w_tkt_sk", ticketSheet},
             {"w_cust_back", ticketSheet},
             {"w_tkt_refund", takeBack},
@@ -196,7 +181,7 @@ protected:
             if (!dw->widget()->isVisible() || !dw->view()->viewport()->isEnabled() || dw->rowCount() < 1
                 || ds->describe(QStringLiteral("datawindow.table.updatetable")).trimmed().isEmpty())
                 continue;
-            for (const rt::ui::DwItem* item : shownColumns(dw, 1)) {
+            for (const rt::ui::DwItem* item : columnsShown(dw, 1)) {
                 const rt::dw::Column* column = ds->column(item->column);
                 if (!column || !column->isUpdatable() || item->editStyle != QLatin1String("edit")
                     || item->tabSequence <= 0 || dw->painter()->isProtected(*item, 1))

@@ -42,13 +42,7 @@
 
 namespace {
 
-using officetest::cellPoint;
-using officetest::collect;
-using officetest::Controls;
-using officetest::nameOf;
-using officetest::popupLeft;
-using officetest::show;
-using officetest::shownColumns;
+using namespace officetest;
 using testsupport::mouseClick;
 using testsupport::mouseDoubleClick;
 using testsupport::mouseWidgetAt;
@@ -112,16 +106,7 @@ protected:
     void setUpFixture() override
     {
         SaleRoundTest::setUpFixture();
-        // A row for the lists that show stored rows when they open: a city
-        // (the code grids), a fare policy granted to C001 (the policy pages).
-        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
-                            "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
-        exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (1, 'PEK-SHA', "
-                            "'MU', '2026-12-01 00:00:00', '2027-03-31 00:00:00')"));
-        exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C001')"));
-        ASSERT_COMMITS(tr());
-        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-        ASSERT_TRUE(testsupport::makeActive(main->widget()));
+        ASSERT_NO_FATAL_FAILURE(addListRowsAndOpenMain());
     }
 
     // Runs `act` on every catalogue sheet, opened from the main window and
@@ -199,7 +184,7 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
             if (!dw->widget()->isVisible())
                 continue;
             QWidget* viewport = dw->view()->viewport();
-            const auto columns = shownColumns(dw, 1);
+            const auto columns = columnsShown(dw, 1);
             const QPoint at = dw->rowCount() > 0 && !columns.isEmpty()
                                   ? cellPoint(dw, 1, *columns.first())
                                   : QPoint(viewport->width() / 2, viewport->height() - 4);
@@ -294,7 +279,7 @@ TEST_F(SheetActs, ADoubleClickOnAnyCellOfARowTakesItsSelectionOverOnce)
             if (!dw->widget()->isVisible() || !dw->of_is_rowselectsvr() || dw->rowCount() < 1)
                 continue;
             QWidget* viewport = dw->view()->viewport();
-            for (const rt::ui::DwItem* column : shownColumns(dw, 1)) {
+            for (const rt::ui::DwItem* column : columnsShown(dw, 1)) {
                 const QPoint at = cellPoint(dw, 1, *column);
                 const QString where = nameOf(dw) + QLatin1Char('.') + column->name;
                 const QString value = dw->getItemString(1, column->name);
@@ -332,7 +317,7 @@ TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
             if (!dw->widget()->isVisible() || dw->rowCount() < 1)
                 continue;
             QWidget* viewport = dw->view()->viewport();
-            for (const rt::ui::DwItem* column : shownColumns(dw, 1)) {
+            for (const rt::ui::DwItem* column : columnsShown(dw, 1)) {
                 if (column->editStyle != QLatin1String("edit"))
                     continue;
                 const QPoint at = cellPoint(dw, 1, *column);
