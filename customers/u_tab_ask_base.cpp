@@ -103,9 +103,9 @@ qint32 u_tab_ask_base::dw_1_rowfocuschanged(qint32 currentrow)
 {
     dw_1->rowfocuschanged(currentrow);
     if (currentrow == 0) {
-        // No current row: an empty form rather than none.
+        // No current row: an empty form rather than none, showing no values.
         dw_2->reset();
-        dw_2->insertRow(0);
+        dw_2->of_append_norecord();
     }
     return 0;
 }
@@ -117,7 +117,7 @@ long u_tab_ask_base::dw_2_retrieveend(long rowcount)
         // No longer stored: an empty form, and the telephones follow it.
         // The form's current row may end where it was before the retrieve,
         // so no row change of its own would reach them.
-        dw_2->insertRow(0);
+        dw_2->of_append_norecord();
         dw_2->postEvent(QStringLiteral("rowfocuschanged"), {qint32(dw_2->getRow())});
     }
     return 0;

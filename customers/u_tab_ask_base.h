@@ -19,8 +19,9 @@
 // every change of the record's current row reads its telephones, so the
 // phones page follows the record page, not the list. A list without a
 // current row (emptied or filtered to nothing after it had one) and a record
-// that is no longer stored both show one empty form with the object's
-// initial values, and the phones page empty; a list that never had a row
+// that is no longer stored both show one empty form, a row that is no record
+// and shows no value (qarn_u_dw::of_append_norecord, not even the object's
+// initial values), and the phones page empty; a list that never had a row
 // leaves both pages without rows. Leaving page 1 or 2 accepts its
 // DataWindow's pending entry and stays when that is refused.
 //

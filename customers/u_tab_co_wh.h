@@ -20,6 +20,11 @@
 // failure rolls the whole save back and every row stays on screen as it was
 // (framework/dwservices/qarn_n_cst_dwsvr_linkage.h).
 //
+// Before a company is looked up (as the tab starts, after 新公司 and after a
+// delete) every DataWindow is disabled and the company and card forms hold
+// one row that is no record: they show their boxes and no value
+// (qarn_u_dw::of_append_norecord), so nothing there reads as a company.
+//
 // The handlers live by concern:
 //   u_tab_co_wh.cpp         the tab, the links, page 1's layout and splitters;
 //   u_tab_co_wh_company.cpp the company form's rules;

@@ -118,8 +118,9 @@ void u_tab_co_wh::cb_new_clicked()
     cb_del->setEnabled(false);
     for (u_dw* dw : {dw_1, dw_2, dw_5, dw_6, dw_3, dw_4, dw_7})
         dw->reset();
-    dw_1->insertRow(0);
-    dw_3->insertRow(0);
+    // The forms keep their place with a row that is no company and no card.
+    dw_1->of_append_norecord();
+    dw_3->of_append_norecord();
     for (u_dw* dw : {dw_1, dw_2, dw_5, dw_6, dw_3, dw_4, dw_7})
         dw->setEnabled(false);
     sle_co_no->setText(QString(QLatin1String("")));

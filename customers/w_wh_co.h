@@ -16,7 +16,7 @@ public:
     explicit w_wh_co(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    Q_INVOKABLE qint32 closequery();
+    qarn_u_dw* of_closeupdate() const override;
 
     u_tab_co_wh* tab_1 = nullptr;
 };

@@ -41,9 +41,4 @@ qint32 w_wh_khzc::resize(quint32 sizetype, int newwidth, int newheight)
     return 0;
 }
 
-qint32 w_wh_khzc::closequery()
-{
-    if (!tab_1 || !tab_1->dw_1)
-        return 0;
-    return tab_1->dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
-}
+qarn_u_dw* w_wh_khzc::of_closeupdate() const { return tab_1 ? tab_1->dw_1 : nullptr; }

@@ -227,24 +227,22 @@ qint32 w_settle_air::priceRule(long row, bool faceEdited, const QString& data)
 
 // Saving --------------------------------------------------------------------------
 
-int w_settle_air::of_save()
+qint32 w_settle_air::of_changes_pending()
 {
-    if (!dw_1)
+    // Without a connection nothing could be written: the sheet just goes.
+    if (!dw_1 || !rt::isValid(sqlca.data()))
         return 0;
     if (dw_1->acceptText() != 1)
         return -1;
-    rt::dw::DataStore* ds = dw_1->dataStore();
-    if (ds->modifiedCount() <= 0)
-        return 0;
-    n_tr* tr = sqlca.data();
-    if (!rt::isValid(tr))
-        return -1;
-    switch (qarn_ask_save(*dw_1)) {
-    case 2: return 0;
-    case 3: return -1;
-    default: break;
-    }
+    return dw_1->dataStore()->modifiedCount() > 0 ? 1 : 0;
+}
 
+qint32 w_settle_air::of_save_changes()
+{
+    n_tr* tr = sqlca.data();
+    if (!dw_1 || !rt::isValid(tr))
+        return -1;
+    rt::dw::DataStore* ds = dw_1->dataStore();
     // The rows the update writes, shown and filtered, for their history.
     std::vector<qint32> written;
     const int idCol = ds->columnIndex(QStringLiteral("tkt_id"));
@@ -287,6 +285,8 @@ int w_settle_air::of_save()
     case SaveOutcome::Unknown: return failure.told({});
     }
     ds->resetUpdate();
+    cb_save->of_messagebox(kSettleAirNotice, QStringLiteral("保存成功！"));
+    cb_save->setEnabled(false);
     return 1;
 }
 
@@ -296,26 +296,7 @@ qint32 w_settle_air::dw_1_dberror(qint32 sqldbcode, const QString& sqlerrtext, c
     return finance::fin_settle_changed(dw_1, is_changed, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
 }
 
-void w_settle_air::cb_save_clicked()
-{
-    if (of_save() != 1)
-        return;
-    cb_save->of_messagebox(kSettleAirNotice, QStringLiteral("保存成功！"));
-    cb_save->setEnabled(false);
-}
-
-qint32 w_settle_air::closequery()
-{
-    // Without a connection nothing could be written: the sheet just goes.
-    if (!dw_1 || !rt::isValid(sqlca.data()))
-        return 0;
-    const int saved = of_save();
-    if (saved < 0)
-        return 1;
-    if (saved == 1)
-        cb_save->of_messagebox(kSettleAirNotice, QStringLiteral("保存成功！"));
-    return 0;
-}
+void w_settle_air::cb_save_clicked() { of_save_asked(); }
 
 // The batch fill --------------------------------------------------------------------
 

@@ -33,7 +33,8 @@
 //
 // 保存 (cb_save) and closing with unsaved changes: the pending cell edit is
 // accepted; nothing changed writes, asks and logs nothing; the framework's
-// save question ("否" and "取消" write nothing). Then one rt::TransactionScope
+// save question ("否" and "取消" write nothing; closing, 否 closes and 取消
+// stays, framework/windows/qarn_w_main.h). Then one rt::TransactionScope
 // on sqlca: the holds before any write (sk_hold_sales: the rows' sales with
 // their sets, then the stock rows), the changed rows, shown and filtered,
 // each UPDATE by tkt_id comparing the status and the changed columns as
@@ -83,11 +84,12 @@ public:
 
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
     Q_INVOKABLE void ue_resize();
-    Q_INVOKABLE qint32 closequery();
 
-    // The save of dw_1 as described above: 1 saved, 0 nothing to save or
-    // declined ("否"), -1 cancelled or failed (reported).
-    int of_save();
+    // What 保存 and closing save (above): 1 changes in dw_1 (its pending
+    // entry accepted, -1 refused), 0 none or no connection; the save
+    // itself, "保存成功！" and 保存 off after it, 1 stored.
+    qint32 of_changes_pending() override;
+    qint32 of_save_changes() override;
 
     void dw_1_constructor();
     qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);

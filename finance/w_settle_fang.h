@@ -36,10 +36,12 @@
 // the rows replace the grid's, unsaved changes included. Then 按票号检索 is
 // disabled, 保存 and 填入 enabled.
 //
-// Save (cb_save, w_settle_fang_save.cpp): the pending entry accepted (a
-// refusal stops); nothing changed (shown or filtered): nothing is written or
-// logged and nothing said. Otherwise "数据已经修改！！\r\n\r\n是否保存?" (是,
-// 否, 取消): only 是 goes on. In one rt::TransactionScope on sqlca: the holds
+// Save (cb_save, and closing the sheet with changes, w_settle_fang_save.cpp):
+// the pending entry accepted (a refusal stops, and keeps the sheet open);
+// nothing changed (shown or filtered): nothing is written or logged and
+// nothing said. Otherwise "数据已经修改！！\r\n\r\n是否保存?" (是, 否,
+// 取消): only 是 goes on (closing: 否 closes the sheet, the changes dropped;
+// 取消 keeps it; a save that fails keeps it with its changes). In one rt::TransactionScope on sqlca: the holds
 // before any write (sk_hold_sales: the rows' sales with their sets, then the
 // stock rows), the row checks (below), the UPDATEs of the changed rows,
 // filtered ones included (each names tkt_id and compares the columns it
@@ -232,9 +234,13 @@ public:
     void cb_cono_clicked();
     void cb_co_check_clicked();
 
-    // Retrieval by range and save (w_settle_fang_save.cpp).
+    // Retrieval by range and save (w_settle_fang_save.cpp): what 保存 and
+    // closing save, 1 changes in dw_1 (its pending entry accepted, -1
+    // refused), 0 none or no connection; the save itself, 1 stored.
     void cb_check_clicked();
     void cb_save_clicked();
+    qint32 of_changes_pending() override;
+    qint32 of_save_changes() override;
 
     // The grid's price and row checks (w_settle_fang_grid.cpp).
     qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);

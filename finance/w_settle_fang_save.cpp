@@ -57,14 +57,22 @@ qint32 w_settle_fang::dw_1_dberror(qint32 sqldbcode, const QString& sqlerrtext, 
     return finance::fin_settle_changed(dw_1, is_changed, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
 }
 
-void w_settle_fang::cb_save_clicked()
+qint32 w_settle_fang::of_changes_pending()
+{
+    if (!dw_1 || !rt::isValid(sqlca.data()))
+        return 0;
+    if (dw_1->acceptText() != 1)
+        return -1;  // the pending entry was refused and said so
+    return dw_1->dataStore()->modifiedCount() > 0 ? 1 : 0;
+}
+
+void w_settle_fang::cb_save_clicked() { of_save_asked(); }
+
+qint32 w_settle_fang::of_save_changes()
 {
     n_tr* tr = sqlca.data();
     if (!dw_1 || !rt::isValid(tr))
-        return;
-    if (dw_1->acceptText() != 1)
-        return;  // the pending entry was refused and said so
-
+        return -1;
     // The rows the save writes: every changed row, shown or filtered.
     rt::dw::DataStore* store = dw_1->dataStore();
     std::vector<SettleWritten> written;
@@ -78,11 +86,7 @@ void w_settle_fang::cb_save_clicked()
         }
     }
     if (written.empty())
-        return;  // nothing changed: nothing written, logged or said
-    if (of_messagebox(kSettleSaveNotice, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"), rt::Icon::Question,
-                      rt::Button::YesNoCancel, 1)
-        != 1)
-        return;  // 否 or 取消: nothing written
+        return 1;  // nothing changed: nothing written, logged or said
 
     const QString emp = rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
     std::vector<qint32> tickets;
@@ -93,21 +97,19 @@ void w_settle_fang::cb_save_clicked()
                             [this](const QString& text) { of_messagebox(kSettleRangeError, text); });
     // A failure told with the server's reason (a busy database in its own
     // words), after the rollback.
-    const auto fail = [&](const QString& text) { failure.why(text); };
+    const auto fail = [&](const QString& text) { return failure.why(text); };
     // The stock rows, their sales and the rest of their sets held before
     // anything is written, so a refund or collection on one of them waits.
     QString held;
-    if (sk_hold_sales(*tr, {}, tickets, &held) != 1) {
-        failure.held(held);
-        return;
-    }
+    if (sk_hold_sales(*tr, {}, tickets, &held) != 1)
+        return failure.held(held);
     // The row checks, then the UPDATEs; a refusal has spoken and rolled back
     // (a row changed since the retrieval is told here).
     is_changed.clear();
     if (dw_1->of_update(false, false, false, false) != 1) {
         if (!is_changed.isEmpty())
             of_messagebox(kSettleRangeError, finance::fin_settle_changed_text(is_changed));
-        return;
+        return -1;
     }
     // The settled tickets' profit and their sales' margins follow the prices.
     if (sk_ticket_money(*tr, tickets) != 1)
@@ -126,10 +128,10 @@ void w_settle_fang::cb_save_clicked()
     if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         if (outcome == SaveOutcome::NotStored)
             return fail(QStringLiteral("提交结算失败，本次结算未保存！！\r\n"));
-        failure.told({});
-        return;
+        return failure.told({});
     }
     dw_1->resetUpdate();
     of_messagebox(kSettleSaveNotice, QStringLiteral("保存成功！"));
     cb_save->setEnabled(false);
+    return 1;
 }

@@ -83,9 +83,31 @@ void w_tkt_lookup_sheet::blankAmountRow()
 
 qint32 w_tkt_lookup_sheet::closequery()
 {
+    if (w_main::closequery() == 1)
+        return 1;
     delete ids_tkt_from_ticket.data();
     setTimer(0);
     return 0;
+}
+
+QString w_tkt_lookup_sheet::typedAmounts() const
+{
+    // The clock's time is the sheet's, not the operator's.
+    const rt::dw::DataStore* row = dw_1->dataStore();
+    const int clock = row->columnIndex(QStringLiteral("dt_do"));
+    QStringList values;
+    for (int c = 1; c <= row->columnCount(); ++c)
+        values << (c == clock || row->rowCount() < 1 ? QString() : row->getItemString(1, c));
+    return values.join(QChar(0x1f));
+}
+
+qint32 w_tkt_lookup_sheet::of_changes_pending()
+{
+    if (!ready_ || !cb_save->isEnabled() || il_flow_id == 0)
+        return 0;
+    if (dw_1->acceptText() != 1)
+        return -1;
+    return typedAmounts() != loadedAmounts_ ? 1 : 0;
 }
 
 void w_tkt_lookup_sheet::timer()
@@ -214,6 +236,7 @@ qint32 w_tkt_lookup_sheet::cb_ok_clicked()
     il_tkt_id = found.tktId;
     il_flow_id = found.flowId;
     iv_status = found.tktStatus;
+    loadedAmounts_ = typedAmounts();
     cb_save->setEnabled(true);
     return 0;
 }

@@ -31,7 +31,12 @@
 // dt_do of the amount row current (of_clock_dt: while the server is out of
 // reach the workstation's time, without a word: a tick is not the
 // operator's action); pauseClock() stops it while a save runs.
-// Closing releases the lookup datastore and stops the timer, asking nothing.
+// Closing after the operator typed into the amount row of an admitted
+// ticket (any value other than the clock's changed since the lookup) asks
+// the save question: 是 saves as 保存 does (of_save_changes, the
+// descendant's) and closes only once it is stored, 否 closes, 取消 stays
+// (framework/windows/qarn_w_main.h). Closing then releases the lookup
+// datastore and stops the timer.
 //
 // Layout (ue_resize, on resize and on the splitter's release): the search bar
 // of id_dis (140) units at the top; tab_1 at 0, id_dis, the workspace width,
@@ -62,8 +67,9 @@ public:
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE qint32 closequery() override;
     Q_INVOKABLE void timer();
+    qint32 of_changes_pending() override;
     Q_INVOKABLE void ue_resize();
 
     qint32 ddlb_1_selectionchanged(int index);
@@ -112,5 +118,8 @@ protected:
 
 private:
     void loadFace(const finance::TicketFound& found);
+    // The amount row's values but the clock's, as one text.
+    QString typedAmounts() const;
     bool ready_ = false;
+    QString loadedAmounts_;  // typedAmounts() as the lookup left them
 };

@@ -38,6 +38,8 @@ public:
 
     qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
     qint32 cb_save_clicked();
+    // The save of 保存 and of closing with typed amounts: 1 stored.
+    qint32 of_save_changes() override;
 
     QPointer<u_cbx> cbx_1;
     QPointer<u_cbx> cbx_2;

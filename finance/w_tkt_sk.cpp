@@ -256,6 +256,8 @@ qint32 w_tkt_sk::open()
 
 qint32 w_tkt_sk::closequery()
 {
+    if (w_main::closequery() == 1)
+        return 1;
     delete ids_get_flow_id.data();
     return 0;
 }
@@ -607,19 +609,32 @@ bool w_tkt_sk::renumberTakenEntries(rt::Transaction& tr)
     return true;
 }
 
-qint32 w_tkt_sk::cb_save_clicked()
+qint32 w_tkt_sk::of_changes_pending()
 {
-    if (!ready_ || dw_3->acceptText() != 1)
+    if (!ready_)
         return 0;
-    if (!holdsEntries())
-        return 0;  // nothing to write: nothing written, nothing logged
+    if (dw_3->acceptText() != 1)
+        return -1;
+    return holdsEntries() ? 1 : 0;
+}
+
+qint32 w_tkt_sk::of_save_changes()
+{
     if (!storeEntries())
-        return 0;
+        return -1;
     dw_3->reset();
     dw_1->of_retrieve(rt::Value(il_flow_id));
     dw_2->of_retrieve(rt::Value(il_flow_id));
     cb_save->setEnabled(false);
     cb_save->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("收款成功！"), kind_.savedIcon);
+    return 1;
+}
+
+qint32 w_tkt_sk::cb_save_clicked()
+{
+    // Nothing to write (no entry): nothing written, nothing logged.
+    if (of_changes_pending() == 1)
+        of_save_changes();
     return 0;
 }
 

@@ -38,6 +38,10 @@
 // was paid toward without these entries, and a new lookup dates them after
 // it.
 //
+// Closing while dw_3 holds entries asks the save question (是 saves them as
+// 保存 does and closes only once they are stored, 否 closes dropping them,
+// 取消 stays; framework/windows/qarn_w_main.h).
+//
 // Save (cb_save): no entry (all deleted) writes and logs nothing, shows
 // nothing. Otherwise one rt::TransactionScope on sqlca: the sale with its
 // conjunction set and their stock rows held before any write (sk_hold_sales,
@@ -160,8 +164,12 @@ public:
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE qint32 closequery() override;
     Q_INVOKABLE void ue_resize();
+    // What 保存 and closing save: 1 entries in dw_3 (its pending entry
+    // accepted, -1 refused), else 0; the save itself, 1 stored.
+    qint32 of_changes_pending() override;
+    qint32 of_save_changes() override;
 
     qint32 ddlb_1_selectionchanged(int index);
     qint32 em_min_qarn_editchanged();

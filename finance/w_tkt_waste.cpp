@@ -92,10 +92,10 @@ qint32 w_tkt_waste::cb_blank_clicked()
     return 0;
 }
 
-qint32 w_tkt_waste::cb_save_clicked()
+qint32 w_tkt_waste::of_save_changes()
 {
     if (!tab_1 || il_flow_id == 0)
-        return 0;
+        return -1;
     finance::WasteRequest rq;
     rq.tktId = il_tkt_id;
     rq.flowId = il_flow_id;
@@ -105,10 +105,16 @@ qint32 w_tkt_waste::cb_save_clicked()
     const qint32 rc = finance::fin_store_waste(rq);
     pauseClock(false);
     if (rc != 0)
-        return 0;
+        return -1;
     cb_save->of_messagebox(QStringLiteral("提示"), QStringLiteral("费票成功！"), rt::Icon::Exclamation);
     for (const char* title : {"机票利润", "员工毛利", "机票维护历史", "票号历史查询"})
         uf_close_sheet(QString::fromUtf8(title));
     cb_save->setEnabled(false);
+    return 1;
+}
+
+qint32 w_tkt_waste::cb_save_clicked()
+{
+    of_save_changes();
     return 0;
 }

@@ -195,6 +195,8 @@ void w_tkt_history::ue_resize()
 
 qint32 w_tkt_history::closequery()
 {
+    if (w_main::closequery() == 1)
+        return 1;
     delete ids_tkt_from_ticket.data();
     return 0;
 }

@@ -93,7 +93,7 @@ public:
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE qint32 closequery() override;
     Q_INVOKABLE void ue_resize();
     Q_INVOKABLE void ue_retrieve_dt();
     Q_INVOKABLE void ue_retrieve_flow_id(qint32 al_flow_id);

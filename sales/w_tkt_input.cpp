@@ -17,9 +17,10 @@
 // so a value no list holds never traps the clerk on the sheet); when the
 // grids and faces then hold anything else than the sale as last started
 // afresh ("&N 新机票", the opening), loaded ("&B 浏览修改") or stored, the
-// framework's save question "数据已经修改！！\r\n\r\n是否保存?" is asked:
-// 是 runs the save button's round and closes only when it stored the sale, 否
-// closes without saving, 取消 keeps the sheet with the sale. A sale already
+// framework's save question "数据已经修改！！\r\n\r\n是否保存?" is asked
+// (framework/windows/qarn_w_main.h): 是 runs the save button's round and
+// closes only when it stored the sale, 否 closes without saving, 取消 keeps
+// the sheet with the sale. A sale already
 // stored (the button disabled) is not asked about. Then the lookup store is
 // destroyed and an open w_tkt_in_wk closed with the sheet.
 //
@@ -165,23 +166,22 @@ qint32 w_tkt_input::open()
     return 0;
 }
 
+qint32 w_tkt_input::of_changes_pending()
+{
+    if (!dw_pass || !cb_save->isEnabled())
+        return 0;
+    u_dw* face = tab_face->uf_face(tab_face->uf_get_index());
+    if (dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1 || (face && face->acceptText() != 1))
+        return -1;  // the refused field has said why and holds the focus
+    return of_sale_changed() ? 1 : 0;
+}
+
+qint32 w_tkt_input::of_save_changes() { return of_save_sale(); }
+
 qint32 w_tkt_input::closequery()
 {
-    if (dw_pass && cb_save->isEnabled()) {
-        u_dw* face = tab_face->uf_face(tab_face->uf_get_index());
-        if (dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1 || (face && face->acceptText() != 1))
-            return 1;  // the refused field has said why and holds the focus
-        if (of_sale_changed()) {
-            switch (qarn_ask_save(*this)) {
-            case 1:
-                if (of_save_sale() != 1)
-                    return 1;
-                break;
-            case 2: break;
-            default: return 1;
-            }
-        }
-    }
+    if (w_main::closequery() == 1)
+        return 1;
     if (ids_get_tkt_id)
         rt::destroy(ids_get_tkt_id.data());
     if (rt::ui::Window* wk = rt::ui::findOpenWindow(kTktInWk); wk && wk != this)

@@ -56,7 +56,10 @@ public:
 
     // Events of the sheet -------------------------------------------------
     Q_INVOKABLE qint32 open() override;
-    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE qint32 closequery() override;
+    // What closing saves (w_tkt_input.cpp): the sale while it may be saved.
+    qint32 of_changes_pending() override;
+    qint32 of_save_changes() override;
     Q_INVOKABLE qint32 key(int key, quint32 keyflags) override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
     Q_INVOKABLE void ue_resize();

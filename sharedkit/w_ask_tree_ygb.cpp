@@ -103,12 +103,7 @@ qint32 w_ask_tree_ygb::open()
     return 0;
 }
 
-qint32 w_ask_tree_ygb::closequery()
-{
-    if (!prepared())
-        return 0;
-    return dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
-}
+qarn_u_dw* w_ask_tree_ygb::of_closeupdate() const { return prepared() ? dw_1 : nullptr; }
 
 void w_ask_tree_ygb::filterFor(qint64 handle)
 {

@@ -46,12 +46,7 @@ w_wh_ct_code3::w_wh_ct_code3(QObject* parent) : w_ct_code3_sheet(parent)
     build(QStringLiteral("w_wh_ct_code3"), true);
 }
 
-qint32 w_wh_ct_code3::closequery()
-{
-    if (!dw_1)
-        return 0;
-    return dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
-}
+qarn_u_dw* w_wh_ct_code3::of_closeupdate() const { return dw_1; }
 
 w_ask_ct_code3::w_ask_ct_code3(QObject* parent) : w_ct_code3_sheet(parent)
 {

@@ -42,7 +42,7 @@ class w_wh_ct_code3 : public w_ct_code3_sheet {
 public:
     explicit w_wh_ct_code3(QObject* parent = nullptr);
 
-    Q_INVOKABLE qint32 closequery();
+    qarn_u_dw* of_closeupdate() const override;
 };
 
 class w_ask_ct_code3 : public w_ct_code3_sheet {

@@ -19,7 +19,7 @@ public:
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    Q_INVOKABLE qint32 closequery();
+    qarn_u_dw* of_closeupdate() const override;
 
     u_tab_airlines* tab_1 = nullptr;
 };

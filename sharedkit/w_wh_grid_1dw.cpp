@@ -82,12 +82,7 @@ void w_wh_grid_1dw::dw_1_constructor()
     dw_1->of_set_insertscrollto(true);
 }
 
-qint32 w_wh_grid_1dw::closequery()
-{
-    if (!dw_1)
-        return 0;
-    return dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
-}
+qarn_u_dw* w_wh_grid_1dw::of_closeupdate() const { return dw_1; }
 
 w_ask_grid_1dw::w_ask_grid_1dw(QObject* parent) : w_grid_1dw_base(parent)
 {

@@ -64,7 +64,7 @@ class w_wh_grid_1dw : public w_grid_1dw_base {
 public:
     explicit w_wh_grid_1dw(QObject* parent = nullptr);
 
-    Q_INVOKABLE qint32 closequery();
+    qarn_u_dw* of_closeupdate() const override;
     void dw_1_constructor();
 };
 

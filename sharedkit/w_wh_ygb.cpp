@@ -69,17 +69,12 @@ qint32 w_wh_ygb::open()
     if (!dw_1)
         return 0;
     dw_1->of_settransobject(sqlca.data());
-    dw_1->insertRow(0);
+    dw_1->of_append_norecord();
     cb_new->postEvent(QStringLiteral("clicked"));
     return 0;
 }
 
-qint32 w_wh_ygb::closequery()
-{
-    if (!dw_1)
-        return 0;
-    return dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
-}
+qarn_u_dw* w_wh_ygb::of_closeupdate() const { return dw_1; }
 
 qint32 w_wh_ygb::resize(quint32 sizetype, int newwidth, int newheight)
 {
@@ -161,7 +156,7 @@ void w_wh_ygb::cb_new_clicked()
     cb_brows->setEnabled(true);
     cb_del->setEnabled(false);
     dw_1->reset();
-    dw_1->insertRow(0);
+    dw_1->of_append_norecord();
     dw_1->setEnabled(false);
     cb_new->setEnabled(false);
 }

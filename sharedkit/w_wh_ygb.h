@@ -7,7 +7,8 @@
 // States, carried by what is enabled:
 // - look-up (after open, after 新员工, after a delete): the code field
 //   enabled, empty and focused; 确定 only while the trimmed code is not empty;
-//   员工浏览 on; 新员工, 删除 and the form off (one empty row).
+//   员工浏览 on; 新员工, 删除 and the form off, holding one row that is no
+//   record (qarn_u_dw::of_append_norecord): its boxes show no value.
 // - editing: 确定 finds the code; a stored employee is shown (删除 on), an
 //   unknown code gives a new row with that code and the initial values of
 //   the form (删除 off until it is saved). The code field, 确定 and 员工浏览
@@ -57,7 +58,7 @@ public:
     explicit w_wh_ygb(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 open() override;
-    Q_INVOKABLE qint32 closequery();
+    qarn_u_dw* of_closeupdate() const override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
     // Puts the asterisks back over a password the last save stored.
     Q_INVOKABLE void ue_mask_pwd();

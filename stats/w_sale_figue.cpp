@@ -113,6 +113,8 @@ void w_sale_figue::ue_resize()
 
 qint32 w_sale_figue::closequery()
 {
+    if (w_main::closequery() == 1)
+        return 1;
     delete ids_have_airlines.data();
     delete ids_tkt_num.data();
     delete ids_dt_string.data();

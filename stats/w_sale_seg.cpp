@@ -129,6 +129,8 @@ void w_sale_seg::ue_resize()
 
 qint32 w_sale_seg::closequery()
 {
+    if (w_main::closequery() == 1)
+        return 1;
     delete ids_ct_code3.data();
     return 0;
 }

@@ -41,7 +41,7 @@ public:
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE qint32 closequery() override;
     Q_INVOKABLE void ue_resize();
 
     void dw_1_constructor();

@@ -60,7 +60,9 @@
 // row (of_is_dw_3_editable): 保存 sends a row that changed with its "UPD"
 // history line (an unchanged row writes nothing), the delete asks "确定要删
 // 除机票：" with dw_3's own code-number and writes "DEL" (shownDeleteSubType;
-// none when empty) before the DELETE.
+// none when empty) before the DELETE. Closing the sheet with such a row
+// changed asks the save question (是 saves as 保存 does and closes only once
+// it is stored, 否 closes, 取消 stays; framework/windows/qarn_w_main.h).
 // Range delete (删除 with an end number): a stock code chosen ("请选择票证
 // 号"), the range rules, the question "机票张数：n ...是否确定删除？"; of the
 // range's rows only those the sheet may change (changeable()) with a number
@@ -195,6 +197,11 @@ public:
     void cb_check_clicked();
     void cb_save_clicked();
     void cb_del_clicked();
+    // What 保存 and closing save: 1 a row of dw_3 the sheet may change that
+    // differs from what 检索 read (the pending entry accepted, -1 refused),
+    // else 0; the save with its history line, 1 stored.
+    qint32 of_changes_pending() override;
+    qint32 of_save_changes() override;
     // True while dw_3 shows a stock row that 检索 read and whose status
     // allows changes ("I", "N" or empty, either case): only then do 保存 and
     // 删除 (of the one ticket) act, and the range-end rule enables 保存.

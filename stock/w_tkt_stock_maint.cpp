@@ -118,30 +118,45 @@ bool w_tkt_stock::maintenanceRowChanged() const
     return false;
 }
 
+qint32 w_tkt_stock::of_changes_pending()
+{
+    if (!ib_dw_3_editable || !rt::isValid(sqlca.data()))
+        return 0;
+    if (dw_3->acceptText() != 1)
+        return -1;
+    return maintenanceRowChanged() ? 1 : 0;
+}
+
 void w_tkt_stock::cb_save_clicked()
 {
-    n_tr* tr = sqlca.data();
-    if (!ib_dw_3_editable || !rt::isValid(tr))
+    if (!ib_dw_3_editable || !rt::isValid(sqlca.data()))
         return;
-    if (dw_3->acceptText() != 1)
-        return;
-    if (!maintenanceRowChanged()) {
+    const qint32 pending = of_changes_pending();
+    if (pending == 1) {
+        of_save_changes();
+    } else if (pending == 0) {
         // Nothing to store and nothing to log: the row stands as read.
         dw_3->resetUpdate();
         cb_save->setEnabled(false);
         cb_del->setEnabled(false);
-        return;
     }
+}
+
+qint32 w_tkt_stock::of_save_changes()
+{
+    n_tr* tr = sqlca.data();
+    if (!ib_dw_3_editable || !rt::isValid(tr))
+        return -1;
     const qint32 id = qint32(dw_3->getItem(1, QStringLiteral("tkt_id")).toLong());
     rt::TransactionScope scope(*tr);
     if (dw_3->of_update(true, false, false, false) != 1)
-        return;  // rolled back and reported by the control; the form keeps the changes
+        return -1;  // rolled back and reported by the control; the form keeps the changes
     if (pf_tkt_status_log(id, updateSubType(), maintUserId(), QString()) != 1) {
         const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次修改未保存！！\r\n"),
                                             QStringLiteral("本次修改未保存"));
         scope.rollback();
         of_messagebox(kMaintError, why);
-        return;
+        return -1;
     }
     // An answer lost on the way is looked up: the line just written.
     const SaveProbe probe = shell_stock_log_probe(*tr, id, QStringLiteral("《票号历史查询》查看%1是否已修改"));
@@ -151,11 +166,12 @@ void w_tkt_stock::cb_save_clicked()
             of_messagebox(kMaintError, sk_failure_text(*tr, QStringLiteral("提交修改失败，本次修改未保存！！\r\n"),
                                                        QStringLiteral("本次修改未保存")));
         }
-        return;
+        return -1;
     }
     dw_3->resetUpdate();
     cb_save->setEnabled(false);
     cb_del->setEnabled(false);
+    return 1;
 }
 
 bool w_tkt_stock::deleteShownTicket()

@@ -257,6 +257,11 @@ public:
     Q_INVOKABLE virtual void qarn_add();
     Q_INVOKABLE virtual qint16 qarn_before_add() { return 1; }
     Q_INVOKABLE virtual void qarn_after_add(qint32 row) {}
+    // A row that stands for no record (a form's place while none is looked
+    // up): appended with every column empty, no initial value shown, and
+    // nothing in it for an update to write (New!). Its number; -1 when the
+    // engine refused the row.
+    long of_append_norecord();
 
     // ---- editing, Enter key and item validation ----
 

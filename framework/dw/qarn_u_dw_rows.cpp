@@ -1,5 +1,6 @@
 // The DataWindow control's row operations: insert, add and delete under the
-// permission flags, framed by their before and after hooks.
+// permission flags, framed by their before and after hooks; a row that
+// stands for no record.
 #include "framework/dw/qarn_u_dw.h"
 
 namespace {
@@ -59,4 +60,16 @@ void qarn_u_dw::qarn_delete()
     if (deleteRow(row) != 1)
         return;  // the engine refused the delete
     triggerEvent(QStringLiteral("qarn_after_delete"), {qint32(row)});
+}
+
+long qarn_u_dw::of_append_norecord()
+{
+    const long row = insertRow(0);
+    if (row <= 0)
+        return -1;
+    for (int c = 1; c <= columnCount(); ++c)
+        setItem(row, c, rt::Value());
+    // NewModified! back to New!: no column flagged, nothing to write.
+    setItemStatus(row, 0, rt::dw::Buffer::Primary, rt::dw::RowStatus::NotModified);
+    return row;
 }

@@ -530,6 +530,11 @@ bool DwPainter::isProtected(const DwItem& item, long row) const
     return v == QLatin1String("1") || yes(v);
 }
 
+bool DwPainter::takesInput(const DwItem& item, long row) const
+{
+    return item.isEditColumn() && !item.displayOnly && row >= 1 && row <= ds_->rowCount() && !isProtected(item, row);
+}
+
 QString DwPainter::dddwDisplay(const DwItem& item, const QString& data) const
 {
     auto* child = ds_->getChild(item.name);
@@ -666,7 +671,7 @@ void DwPainter::paintBand(QPainter& p, BandKind kind, int level, long row, const
                         numberColor(conditional(it.color, row), QApplication::palette().color(QPalette::WindowText)));
             continue;
         }
-        paintItem(p, it, row, origin, selected);
+        paintItem(p, it, row, origin, selected, options);
     }
     if (grid_ && options.gridLines && (kind == BandKind::Detail || kind == BandKind::Header)) {
         p.setPen(QColor(192, 192, 192));
@@ -698,20 +703,30 @@ QRect DwPainter::singleLineRect(const QFont& font, const QRect& r)
     return QRect(r.left(), baseline - metrics.ascent(), r.width(), metrics.height());
 }
 
-void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected) const
+void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected,
+                          const DwPaintOptions& options) const
 {
     const QRect r = it.rect.translated(origin);
     const QPalette pal = QApplication::palette();
+    // A column that takes no input now, drawn so (the screen's only).
+    const bool noInput = options.inputState && it.kind == ObjectKind::Column
+                         && !(options.enabled && takesInput(it, row));
+    const int border = describedInt(conditional(it.border, row));
     QColor fg = numberColor(conditional(it.color, row), pal.color(QPalette::WindowText));
     if (selected)
         fg = pal.color(QPalette::HighlightedText);
+    else if (noInput && !options.enabled)
+        fg = pal.color(QPalette::Disabled, QPalette::Text);
     const QString mode = conditional(it.backgroundMode, row).trimmed();
     const QString bg = conditional(it.background, row).trimmed();
-    if (!selected && mode != QLatin1String("1") && !bg.isEmpty()) {
+    if (!selected && noInput && border != 0) {
+        p.fillRect(r, pal.color(QPalette::Window));
+    } else if (!selected && mode != QLatin1String("1") && !bg.isEmpty()) {
         const QColor c = numberColor(bg, QColor());
         if (c.isValid())
             p.fillRect(r, c);
     }
+    const QStyle::State buttonState = noInput ? QStyle::State_None : QStyle::State_Enabled;
 
     switch (it.kind) {
     case ObjectKind::Line:
@@ -770,7 +785,7 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
             QStyleOptionButton o;
             const int box = std::min(r.height(), QFontMetrics(it.font).height());
             o.rect = QRect(r.left() + 2, r.top() + (r.height() - box) / 2, box, box);
-            o.state = QStyle::State_Enabled | (v == it.checkOn ? QStyle::State_On : QStyle::State_Off);
+            o.state = buttonState | (v == it.checkOn ? QStyle::State_On : QStyle::State_Off);
             o.palette = pal;
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
             if (!it.checkText.isEmpty()) {
@@ -793,7 +808,7 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
                 const int box = std::min(rh, QFontMetrics(it.font).height());
                 QStyleOptionButton o;
                 o.rect = QRect(cell.left() + 2, cell.top() + (cell.height() - box) / 2, box, box);
-                o.state = QStyle::State_Enabled | (table[i].data == v ? QStyle::State_On : QStyle::State_Off);
+                o.state = buttonState | (table[i].data == v ? QStyle::State_On : QStyle::State_Off);
                 o.palette = pal;
                 QApplication::style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &o, &p);
                 p.setPen(fg);
@@ -819,7 +834,7 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
     }
     }
 
-    paintBorder(p, describedInt(conditional(it.border, row)), r, fg);
+    paintBorder(p, border, r, fg);
 }
 
 const DwItem* DwPainter::itemAt(BandKind kind, int level, long row, const QPoint& pos) const

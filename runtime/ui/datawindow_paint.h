@@ -18,6 +18,10 @@
 //    evaluated for the row drawn.
 //  - Grid presentation: the header text "<column>_t" takes the x and width
 //    of its column, and grid lines separate the cells.
+//  - On screen (DwPaintOptions::inputState) a column that takes no input
+//    now is drawn as one that takes none: the control disabled, the
+//    DataWindow read-only, the column protected, displayed only or out of
+//    the tab order (takesInput).
 //  - Borders (box, shadow box, raised, lowered, underline) are drawn around
 //    an object, just outside its rectangle: what it shows keeps the whole
 //    rectangle.
@@ -147,6 +151,15 @@ struct RT_EXPORT DwPaintOptions {
     // where it starts, and no text it clips away.
     int textFrom = std::numeric_limits<int>::min();
     int textTo = std::numeric_limits<int>::max();
+    // The screen's: what takes input now shows so. A column that takes none
+    // now (takesInput false, or the control disabled: `enabled` false) is
+    // drawn as one that takes none: a box of it (a column with a border)
+    // filled with the window's face instead of the DataWindow's background,
+    // its check boxes and radio buttons greyed, and, the control disabled,
+    // its values in the colour of disabled text. Print and preview leave it
+    // off and draw the data alone.
+    bool inputState = false;
+    bool enabled = true;
 };
 
 class RT_EXPORT DwPainter {
@@ -221,6 +234,10 @@ public:
     // Per-row state of an item.
     bool isVisible(const DwItem& item, long row) const;
     bool isProtected(const DwItem& item, long row) const;   // protect expression true, or read-only DataWindow
+    // The column takes typing or a pick on this row: in the tab order, not
+    // displayed only, not protected (nor the DataWindow read-only), and the
+    // row one of the data.
+    bool takesInput(const DwItem& item, long row) const;
     // What a column or computed field shows for a row (format, code table,
     // drop-down display value, password mask); texts their text. A computed
     // field for row 0 (a band without rows) shows its expression's value
@@ -246,7 +263,8 @@ public:
 private:
     void rebuild();
     void buildLines() const;
-    void paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected) const;
+    void paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected,
+                   const DwPaintOptions& options) const;
     QString conditional(const rt::dw::ConditionalValue& v, long row) const;
 
     rt::dw::DataStore* ds_;

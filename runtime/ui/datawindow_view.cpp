@@ -239,6 +239,8 @@ void DwGridView::paintPane(QPainter& p, int x0, int x1, int hOffset)
     if (owner_) {
         opts.skipRow = ds->getRow();
         opts.skipColumn = owner_->editor_ ? owner_->column_ : 0;
+        opts.inputState = true;
+        opts.enabled = viewport()->isEnabled();
     }
     p.save();
     p.setClipRect(QRect(x0, header, x1 - x0, std::max(0, h - header - footer)));

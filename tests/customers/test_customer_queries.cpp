@@ -234,7 +234,7 @@ TEST_F(CustomerQueries, TheCardQueryFollowsTheListWithRecordAndTelephones)
 }
 
 // A row deleted by another operator after the list was read, and a list
-// filtered down to no row: one empty form with the object's initial values,
+// filtered down to no row: one empty form showing no value (no initial one),
 // and no telephones left from the row before.
 TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
 {
@@ -261,18 +261,10 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
         ASSERT_EQ(co->dw_2->rowCount(), 1);
         EXPECT_TRUE(co->dw_2->getItem(1, QStringLiteral("co_no")).isNull());
         EXPECT_EQ(co->dw_3->rowCount(), 0);
-        struct {
-            const char* column;
-            const char* text;
-        } const initial[] = {{"co_credit_level", "CCC"},
-                             {"if_competition", "同行客户"},
-                             {"if_do", "是"},
-                             {"if_in", "否"},
-                             {"if_iata", "否"},
-                             {"co_nm_ch", ""},
-                             {"emp_no_man", ""}};
-        for (const auto& i : initial)
-            EXPECT_EQ(display(co->dw_2, 1, QString::fromLatin1(i.column)), QString::fromUtf8(i.text)) << i.column;
+        // A form with no record shows no values, not even the initial ones.
+        for (const char* column :
+             {"co_credit_level", "if_competition", "if_do", "if_in", "if_iata", "co_nm_ch", "emp_no_man"})
+            EXPECT_EQ(display(co->dw_2, 1, QString::fromLatin1(column)), QString()) << column;
     };
     expectEmptyCompany("C2 deleted");
 
@@ -305,13 +297,8 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
     ASSERT_EQ(card->dw_2->rowCount(), 1);
     EXPECT_TRUE(card->dw_2->getItem(1, QStringLiteral("card_no")).isNull());
     EXPECT_EQ(card->dw_3->rowCount(), 0);
-    struct {
-        const char* column;
-        const char* text;
-    } const initial[] = {
-        {"card_fare", "0.00"}, {"sex", "女"}, {"credit_level", "CCC"}, {"card_type", ""}, {"holder_nm_ch", ""}};
-    for (const auto& i : initial)
-        EXPECT_EQ(display(card->dw_2, 1, QString::fromLatin1(i.column)), QString::fromUtf8(i.text)) << i.column;
+    for (const char* column : {"card_fare", "sex", "credit_level", "card_type", "holder_nm_ch"})
+        EXPECT_EQ(display(card->dw_2, 1, QString::fromLatin1(column)), QString()) << column;
     EXPECT_TRUE(messages().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "framework-ext/w_browseget.h"
 #include "runtime/ui/windows.h"
 #include "support/fieldkeys.h"
+#include "support/gridui.h"
 #include "support/pickrace.h"
 
 #include "runtime/ui/datawindow_paint.h"
@@ -70,6 +71,57 @@ TEST_F(CustomerTab, OpensWithNoCompanyAndEveryDataWindowOnTheTransaction)
     // The empty rows are no change: the sheet closes without a question.
     ASSERT_EQ(rt::ui::close(w), 1);
     EXPECT_TRUE(messages().empty());
+}
+
+// Before a company is looked up the company and card forms hold no record:
+// they show no value (no kind, no flags, no credit level), and every box of
+// theirs is drawn as one that takes no input, so a click there and keys
+// change nothing of them. The company looked up, a box that takes typing is
+// drawn so and takes what is typed there; its number, shown only, is still
+// drawn as taking none. After 新公司 the forms hold no record again.
+TEST_F(CustomerTab, BeforeACompanyIsLookedUpItsFormsShowNoValueAndTakeNoInput)
+{
+    addCompanies();
+    ASSERT_TRUE(openTab());
+    testsupport::showActive(w->widget());
+    const QColor takesNone = QApplication::palette().color(QPalette::Window);
+    const QColor takes = tab->dw_1->painter()->background();
+    ASSERT_NE(takesNone, takes);
+    const auto noRecord = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (u_dw* form : {tab->dw_1, tab->dw_3}) {
+            ASSERT_EQ(form->rowCount(), 1);
+            EXPECT_EQ(testsupport::shownValues(form, 1), QStringList()) << qPrintable(form->objectName());
+        }
+        for (const char* box : {"co_nm_ch", "if_competition", "co_credit_level", "if_do", "co_no"})
+            EXPECT_EQ(testsupport::boxFace(tab->dw_1, QString::fromLatin1(box)), takesNone) << box;
+        testsupport::screenshot(w, QStringLiteral("w_wh_co-no-company.png"));
+    };
+    noRecord("opened");
+
+    testsupport::clickFaceObject(tab->dw_1, QStringLiteral("co_nm_ch"));
+    testsupport::keyClicks(QStringLiteral("12"));
+    testsupport::settle();
+    EXPECT_EQ(tab->dw_1->modifiedCount(), 0);
+    EXPECT_EQ(testsupport::shownValues(tab->dw_1, 1), QStringList());
+
+    testsupport::clickInto(tab->sle_co_no->widget());
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(QStringLiteral("C1"));
+    testsupport::click(tab->cb_ok);
+    testsupport::settle();
+    ASSERT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C1"));
+    EXPECT_EQ(testsupport::boxFace(tab->dw_1, QStringLiteral("co_nm_ch")), takes);
+    EXPECT_EQ(testsupport::boxFace(tab->dw_1, QStringLiteral("co_no")), takesNone);
+    testsupport::screenshot(w, QStringLiteral("w_wh_co-company.png"));
+    testsupport::clickFaceObject(tab->dw_1, QStringLiteral("co_nm_ch"));
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(QStringLiteral("南方"));
+    testsupport::keyClick(Qt::Key_Tab);
+    EXPECT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("南方"));
+
+    clickNew(2);  // the change dropped
+    noRecord("after 新公司");
 }
 
 TEST_F(CustomerTab, TypedNumbersAreCapitalsAndEnterTwiceOpensTheCompany)

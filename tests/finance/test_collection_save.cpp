@@ -206,7 +206,7 @@ TEST_F(CollectionSave, AFailureLeavesNothingAndKeepsTheEntries)
         EXPECT_TRUE(w->cb_save->isEnabled());
         ASSERT_EQ(w->dw_3->rowCount(), 1);
         EXPECT_EQ(w->dw_3->modifiedCount(), 1) << "the entry is still to be saved";
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
 }
 

@@ -285,7 +285,7 @@ TEST_F(CollectionSheet, FacesAndPictures)
         testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("600"));
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
         testsupport::screenshot(w, QString::fromLatin1(c.picture));
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
 }
 

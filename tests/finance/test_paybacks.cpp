@@ -91,7 +91,7 @@ protected:
         clearShown();
         save(w);
         EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
     // The sale row's totals: refund_fare refund_sx_fare refund_back
     // waste_fare refund_back_w.
@@ -227,7 +227,7 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
                     *rt::Decimal::parse(s.typedBack))
                     << "the row keeps what was typed";
             }
-            EXPECT_EQ(rt::ui::close(w), 1);
+            EXPECT_EQ(closeUnsaved(w), 1);
         }
         EXPECT_EQ(totals(), c.totals);
         EXPECT_EQ(operations(), c.operations);
@@ -313,7 +313,7 @@ TEST_F(Paybacks, TwoOperatorsOnOneSaleNeverShareAnOperation)
         }
         EXPECT_EQ(shownTexts().value(0), QStringLiteral("提示|退票成功！"));
         EXPECT_EQ(operations(), c.operations);
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
     for (const PaybackStep& step : steps) {
         SCOPED_TRACE(step.number);
         w_tkt_lookup_sheet* w = run(step);
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
     EXPECT_EQ(row(QStringLiteral("SELECT flow_id, refund_back, tkt_ml FROM tick_saled ORDER BY flow_id")),
               (QStringList{"11 1300.00 100.00", "12 1000.00 0.00"}));
@@ -377,7 +377,7 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("0"));
     EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back")), QStringLiteral("400.00"))
         << "the new lookup counts the other ticket's payback";
-    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(closeUnsaved(w), 1);
 }
 
 // One ticket of a set taken back at a time, proposals kept as a clerk keeps
@@ -520,7 +520,7 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
             PaybackStep step = s.step;
             step.note = s.note.c_str();
             w_tkt_lookup_sheet* w = run(step);
-            EXPECT_EQ(rt::ui::close(w), 1);
+            EXPECT_EQ(closeUnsaved(w), 1);
             EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE flow_id = 11")),
                       QStringList{QString::fromLatin1(s.margin)});
         }
@@ -546,7 +546,7 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
         EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("set_note")),
                   QStringLiteral("联程 3 张，实收 123,456.78，本张应退份额 41,152.26"));
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
     // The last ticket's note, at its longest: the other tickets' fees and the
     // part of the debts recorded on them that is still open (200,000.00
@@ -570,7 +570,7 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
                   QStringLiteral("-100.00"));
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
         testsupport::screenshot(w, refund ? QStringLiteral("w_tkt_refund-last.png") : QStringLiteral("w_tkt_waste-last.png"));
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
 }
 
@@ -943,7 +943,7 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
                 clearShown();
                 CollectionTest::lookUp(w, QString::fromLatin1(s.step.number));
                 EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|") + QString::fromUtf8(s.step.note)});
-                EXPECT_EQ(rt::ui::close(w), 1);
+                EXPECT_EQ(closeUnsaved(w), 1);
             } else if (s.step.kind == 'C' || s.step.kind == 'P') {
                 w_tkt_sk* w = s.step.kind == 'C' ? openCollect<w_tkt_sk>() : openCollect<w_cust_back>();
                 clearShown();
@@ -955,10 +955,10 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
                 clearShown();
                 save(w);
                 EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(s.step.answer)});
-                EXPECT_EQ(rt::ui::close(w), 1);
+                EXPECT_EQ(closeUnsaved(w), 1);
             } else {
                 w_tkt_lookup_sheet* w = run(s.step);
-                EXPECT_EQ(rt::ui::close(w), 1);
+                EXPECT_EQ(closeUnsaved(w), 1);
             }
             EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE flow_id = 11")),
                       QStringList{QString::fromLatin1(s.margin)});
@@ -982,7 +982,7 @@ TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
     ASSERT_COMMITS(tr());
-    EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
+    EXPECT_EQ(closeUnsaved(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml, tkt_sk_status FROM tick_saled")), QStringList{"50.00 N"});
 
     auto* rewards = openCollect<w_cust_back>();
@@ -990,7 +990,7 @@ TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
     CollectionTest::lookUp(rewards, QStringLiteral("1000000001"));
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|该机票已处理为'废票'")});
     EXPECT_FALSE(rewards->cb_save->isEnabled());
-    EXPECT_EQ(rt::ui::close(rewards), 1);
+    EXPECT_EQ(closeUnsaved(rewards), 1);
 
     auto* w = openCollect<w_tkt_sk>();
     clearShown();
@@ -1017,7 +1017,7 @@ TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
     clearShown();
     CollectionTest::lookUp(w, QStringLiteral("1000000001"));
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|该机票已处理为'废票'")});
-    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(closeUnsaved(w), 1);
 }
 
 // A collection on a ticket taken back takes amounts above 0.00 only, the
@@ -1107,7 +1107,7 @@ TEST_F(Paybacks, ACollectionNeverLeavesTheSaleShortOfWhatItPaidBack)
         if (c.collected)
             collect("1000000001", c.collected);
         for (const PaybackStep& step : c.before)
-            EXPECT_EQ(rt::ui::close(run(step)), 1);
+            EXPECT_EQ(closeUnsaved(run(step)), 1);
         auto* w = openCollect<w_tkt_sk>();
         CollectionTest::lookUp(w, QString::fromLatin1(c.number));
         ASSERT_TRUE(w->cb_save->isEnabled());
@@ -1123,7 +1123,7 @@ TEST_F(Paybacks, ACollectionNeverLeavesTheSaleShortOfWhatItPaidBack)
             EXPECT_EQ(footprint(), before) << "nothing written";
             EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
         }
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
     }
 }
 
@@ -1210,7 +1210,7 @@ TEST_F(Paybacks, AnEntryLookedUpBeforeATakeBackOfItsSaleIsCheckedAgainAtItsSave)
         CollectionTest::lookUp(w, QString::fromLatin1(c.number));
         ASSERT_TRUE(w->cb_save->isEnabled());
         testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(c.entry));
-        EXPECT_EQ(rt::ui::close(run(c.takeBack)), 1);
+        EXPECT_EQ(closeUnsaved(run(c.takeBack)), 1);
         const QString before = footprint();
         const QStringList recorded = row(facts);
         clearShown();
@@ -1219,7 +1219,7 @@ TEST_F(Paybacks, AnEntryLookedUpBeforeATakeBackOfItsSaleIsCheckedAgainAtItsSave)
         EXPECT_EQ(footprint(), before) << "nothing written";
         EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
         EXPECT_TRUE(w->cb_save->isEnabled());
-        EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(closeUnsaved(w), 1);
         // Replayed from the sale's history, the take-back was paid toward
         // what it recorded.
         exec(QStringLiteral("UPDATE tick_saled SET paid_toward = NULL, bouns_share = NULL"));
@@ -1239,7 +1239,7 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
     ASSERT_COMMITS(tr());
-    EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
+    EXPECT_EQ(closeUnsaved(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled")), QStringList{"50.00"});
 
     // Collected in part (400.00 of 1,000.00), refunded with a fee of 100.00:
@@ -1252,8 +1252,8 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     CollectionTest::lookUp(collection, QStringLiteral("1000000001"));
     testsupport::typeIntoCell(collection->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("400"));
     save(collection);
-    EXPECT_EQ(rt::ui::close(collection), 1);
-    EXPECT_EQ(rt::ui::close(run({'R', "100", "", "", "0.00", "300.00", kRefunded})), 1);
+    EXPECT_EQ(closeUnsaved(collection), 1);
+    EXPECT_EQ(closeUnsaved(run({'R', "100", "", "", "0.00", "300.00", kRefunded})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT receive_fare, tkt_ml, tkt_sk_status FROM tick_saled")),
               QStringList{"400.00 100.00 Y"});
 
@@ -1263,8 +1263,8 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     w_tkt_lookup_sheet* refused = run({'R', "0", "", "1000", "0.00", "1,000.00",
                                        "错误信息|实退金额合计（1,000.00）超过实收金额减已发奖励（970.00），不能保存！！"});
     EXPECT_EQ(footprint(), before) << "nothing written";
-    EXPECT_EQ(rt::ui::close(refused), 1);
-    EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "970.00", kRefunded})), 1);
+    EXPECT_EQ(closeUnsaved(refused), 1);
+    EXPECT_EQ(closeUnsaved(run({'R', "0", "", "", "0.00", "970.00", kRefunded})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT refund_back, tkt_ml FROM tick_saled")), QStringList{"970.00 0.00"});
 }
 
@@ -1307,11 +1307,11 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
             const QByteArray before1 = first == 'R' ? QByteArray("0.00") : QByteArray("/0.00");
             const QByteArray before2 = before.toUtf8();
             const QByteArray note = QString::fromUtf8(r.secondNote).toUtf8();
-            EXPECT_EQ(rt::ui::close(run({first, "100", "", "", before1.constData(), r.firstBack,
-                                         first == 'R' ? kRefunded : kVoided})),
+            EXPECT_EQ(closeUnsaved(run({first, "100", "", "", before1.constData(), r.firstBack,
+                                        first == 'R' ? kRefunded : kVoided})),
                       1);
-            EXPECT_EQ(rt::ui::close(run({second, "50", "", "", before2.constData(), "-50.00",
-                                         second == 'R' ? kRefunded : kVoided, "1000000001", note.constData()})),
+            EXPECT_EQ(closeUnsaved(run({second, "50", "", "", before2.constData(), "-50.00",
+                                        second == 'R' ? kRefunded : kVoided, "1000000001", note.constData()})),
                       1);
             EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")),
                       QStringList{QStringLiteral("%1 150.00").arg(QLatin1String(r.state))});
@@ -1326,7 +1326,7 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
             clearShown();
             save(w);
             EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
-            EXPECT_EQ(rt::ui::close(w), 1);
+            EXPECT_EQ(closeUnsaved(w), 1);
             EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")), QStringList{"Y 150.00"});
         }
     }
@@ -1338,15 +1338,15 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
     ASSERT_COMMITS(tr());
     collect("1000000001", "1000");
-    EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded})), 1);
-    EXPECT_EQ(rt::ui::close(run({'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided})), 1);
+    EXPECT_EQ(closeUnsaved(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded})), 1);
+    EXPECT_EQ(closeUnsaved(run({'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")), QStringList{"N 100.00"});
     auto* w = openCollect<w_tkt_sk>();
     clearShown();
     CollectionTest::lookUp(w, QStringLiteral("1000000001"));
     EXPECT_EQ(shownTexts(),
               QStringList{QStringLiteral("提示信息|该机票已作废，客户尚欠 100.00 元，本次收款不能超过此数。")});
-    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(closeUnsaved(w), 1);
 }
 
 // A reward payout never takes more than is due now and not yet paid, and a
@@ -1386,7 +1386,7 @@ TEST_F(Paybacks, ARewardPayoutTakesNoMoreThanIsDue)
     payOut(w, "-60", paid);
     EXPECT_EQ(row(QStringLiteral("SELECT bouns_tl_fang, if_bouns_back, tkt_ml FROM tick_saled")),
               QStringList{"0.00 N 40.00"});
-    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(closeUnsaved(w), 1);
 
     // Two clerks look the sale up, each to pay the 60.00 due: the second,
     // saving after the first, is refused.
@@ -1407,8 +1407,8 @@ TEST_F(Paybacks, ARewardPayoutTakesNoMoreThanIsDue)
               QStringList{QStringLiteral("错误信息|本次奖励合计（60.00）超过尚未发放的奖励（0.00），不能保存！！")});
     EXPECT_EQ(footprint(), before) << "nothing written";
     EXPECT_EQ(row(QStringLiteral("SELECT bouns_tl_fang FROM tick_saled")), QStringList{"60.00"});
-    EXPECT_EQ(rt::ui::close(second), 1);
-    EXPECT_EQ(rt::ui::close(first), 1);
+    EXPECT_EQ(closeUnsaved(second), 1);
+    EXPECT_EQ(closeUnsaved(first), 1);
 
     // A set of two at 2,000.00 with 60.00 due, #2 refunded before any
     // payout: its 30.00 is due no more.
@@ -1418,13 +1418,13 @@ TEST_F(Paybacks, ARewardPayoutTakesNoMoreThanIsDue)
     exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60, face_fare = 1800, kind_face = 'CNY', conj_tkt_id = 7, "
                         "conj_id_sub = flow_id - 11"));
     ASSERT_COMMITS(tr());
-    EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded, "1000000002"})), 1);
+    EXPECT_EQ(closeUnsaved(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded, "1000000002"})), 1);
     w = openCollect<w_cust_back>();
     payOut(w, "60", QStringLiteral("错误信息|本次奖励合计（60.00）超过尚未发放的奖励（30.00），不能保存！！"));
     payOut(w, "30", paid);
     EXPECT_EQ(row(QStringLiteral("SELECT DISTINCT bouns_tl_fang, if_bouns_back FROM tick_saled")),
               QStringList{"30.00 Y"});
-    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(closeUnsaved(w), 1);
 }
 
 // A sale refunded or voided before the operations had a table of their own

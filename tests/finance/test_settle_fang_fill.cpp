@@ -5,6 +5,8 @@
 #include "settle_fang_fixture.h"
 
 #include "support/layoutcheck.h"
+#include "support/procedurestandin.h"
+#include "support/windowmenu.h"
 
 #include "finance/w_settle_fang.h"
 #include "runtime/events.h"
@@ -273,6 +275,72 @@ TEST_F(SettleFangFill, KeysAfterAClickLandInTheFieldClickedAndAreStoredAsTyped)
     EXPECT_EQ(settled(1), QStringLiteral("1000|0.03|880.5|Y|CA|PEK-SHAX"));
     EXPECT_EQ(settled(2), QStringLiteral("1000|0.03|880.5|Y|CA|PEK-SHAX"));
     EXPECT_EQ(settled(3), QStringLiteral("1000|0.03|0|N|MU|SHA-PEK"));  // outside the range typed
+}
+
+// A fill left unsaved is never lost without a question: closing the sheet
+// from its window menu asks as 保存 does. 是 stores the fill and closes the
+// sheet, 否 closes it storing nothing, 取消 keeps it with the fill; a save
+// that fails keeps it open with the fill too.
+TEST_F(SettleFangFill, ClosingAfterAFillAsksAndOnlyAStoredSaveCloses)
+{
+    const QString question = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
+    const struct {
+        const char* name;
+        qint16 answer;
+        bool failing;  // the save's history entry refused
+        bool closes;
+        bool stored;
+    } cases[] = {{"否", 2, false, true, false},
+                 {"取消", 3, false, false, false},
+                 {"是, the save failing", 1, true, false, false},
+                 {"是", 1, false, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!w) {
+            w = openSettle();
+            ASSERT_TRUE(w);
+            listRange(w, QStringLiteral("999"), QStringLiteral("12345678"), QStringLiteral("12345681"));
+        }
+        retype(w->sle_carriers->lineEdit(), QStringLiteral("MU"));
+        retype(w->sle_seg->lineEdit(), QStringLiteral("SHA-PEK"));
+        retype(w->em_settle_fare->lineEdit(), QStringLiteral("880.5"));
+        clearMessages();
+        answerWith({1, 2, 2, 2});  // the fill confirmed; face fare, rate and rebate of 0 not filled
+        testsupport::click(w->cb_fill);
+        ASSERT_EQ(askedTexts(), QStringList({"填入放票结算价：", "面价为 0 ", "放票扣率为 0 ", "后返代理金额为 0 "}));
+        ASSERT_EQ(w->dw_1->modifiedCount(), 4);
+
+        clearMessages();
+        answerWith({c.answer});
+        {
+            std::unique_ptr<testsupport::ProcedureStandIn> refused;
+            if (c.failing)
+                refused = std::make_unique<testsupport::ProcedureStandIn>(
+                    QStringLiteral("ap_tkt_status_log"),
+                    [](rt::ProcedureCall& call) { return call.fail(QStringLiteral("测试故障")); });
+            testsupport::closeFromWindowMenu(ui, w);
+            testsupport::settle();
+        }
+        ASSERT_FALSE(messages().empty()) << "closing asked nothing";
+        EXPECT_EQ(messages().front().text, question);
+        EXPECT_EQ(messages().front().buttons, rt::Button::YesNoCancel);
+        EXPECT_EQ(!w || !w->isOpen(), c.closes);
+        if (c.failing)
+            EXPECT_TRUE(messages().back().text.startsWith(QStringLiteral("写入票证历史失败")))
+                << messages().back().text.toStdString();
+        for (qint32 id = 1; id <= 4; ++id)
+            EXPECT_EQ(settled(id).section(QLatin1Char('|'), 2, 2),
+                      c.stored ? QStringLiteral("880.5") : QStringLiteral("0"));
+        EXPECT_EQ(stockEntries("FSET").size(), c.stored ? 4 : 0);
+        if (c.closes)
+            continue;
+        // Kept open with the fill as it stood, to be saved yet.
+        EXPECT_EQ(w->dw_1->modifiedCount(), 4);
+        EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("settle_fare_fang")).toDouble(), 880.5);
+        EXPECT_TRUE(w->cb_save->isEnabled());
+        EXPECT_EQ(closeUnsaved(w), 1);
+        testsupport::settle();
+    }
 }
 
 TEST_F(SettleFangFill, Screenshot)

@@ -231,7 +231,7 @@ protected:
         if (auto* collection = qobject_cast<w_tkt_sk*>(sheet_.data()))
             collection->dw_3->reset();
         if (sheet_)
-            rt::ui::close(sheet_);
+            closeUnsaved(sheet_);
         sheet_ = nullptr;
     }
 

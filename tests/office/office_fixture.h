@@ -210,6 +210,22 @@ protected:
         ASSERT_COMMITS(tr());
     }
 
+    // A row for the lists that show stored rows when they open, committed
+    // with what the test added before: a city (the code grids), a fare
+    // policy granted to C001 (the policy pages). Then the main window opened
+    // for the operator, active: the catalogue's sweeps start from it.
+    void addListRowsAndOpenMain()
+    {
+        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
+                            "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
+        exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (1, 'PEK-SHA', "
+                            "'MU', '2026-12-01 00:00:00', '2027-03-31 00:00:00')"));
+        exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C001')"));
+        ASSERT_COMMITS(tr());
+        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+        ASSERT_TRUE(makeActive(main->widget()));
+    }
+
     // C001 picked with the customer finder, then filled into the passenger
     // rows with the fill button.
     void pickCustomer(w_tkt_input* w)

@@ -23,6 +23,7 @@
 // The same under a window manager (office_wm), where the window that takes
 // the keys is the one the clerk clicked.
 #include "office_fixture.h"
+#include "sheetcontrols.h"
 
 #include "support/helpviewer.h"
 #include "support/mouse.h"
@@ -48,60 +49,11 @@
 
 namespace {
 
+using namespace officetest;
 using testsupport::mouseClick;
 using testsupport::mouseDoubleClick;
 using testsupport::mouseWidgetAt;
 using testsupport::settle;
-
-// A control as the clerk finds it: the tab page to show first (none: 0).
-template <class C> struct Placed {
-    C* control = nullptr;
-    rt::ui::Tab* tab = nullptr;
-    int page = 0;
-};
-
-// The grids, tabs, trees, edits and drop-down lists of a window, each with
-// the page that shows it.
-struct Controls {
-    QList<Placed<u_dw>> grids;
-    QList<Placed<rt::ui::Tab>> tabs;
-    QList<Placed<rt::ui::TreeView>> trees;
-    QList<Placed<rt::ui::Control>> fields;
-};
-
-void collect(rt::ui::Visual* v, rt::ui::Tab* tab, int page, Controls& out)
-{
-    for (rt::ui::Visual* c : v->controls()) {
-        if (auto* dw = qobject_cast<u_dw*>(c))
-            out.grids << Placed<u_dw>{dw, tab, page};
-        else if (auto* tree = qobject_cast<rt::ui::TreeView*>(c))
-            out.trees << Placed<rt::ui::TreeView>{tree, tab, page};
-        else if (qobject_cast<rt::ui::SingleLineEdit*>(c) || qobject_cast<rt::ui::DropDownListBox*>(c))
-            out.fields << Placed<rt::ui::Control>{qobject_cast<rt::ui::Control*>(c), tab, page};
-        if (auto* inner = qobject_cast<rt::ui::Tab*>(c)) {
-            out.tabs << Placed<rt::ui::Tab>{inner, tab, page};
-            for (int i = 1; i <= inner->pageCount(); ++i)
-                collect(inner->page(i), inner, i, out);
-            continue;
-        }
-        collect(c, tab, page, out);
-    }
-}
-
-// Shows the page that holds a control (the pages above it first).
-template <class C> void show(const Placed<C>& p, const Controls& all)
-{
-    if (!p.tab)
-        return;
-    for (const auto& t : all.tabs)
-        if (t.control == p.tab)
-            show(t, all);
-    if (p.tab->selectedTab() != p.page)
-        p.tab->selectTab(p.page);
-    settle();
-}
-
-QString nameOf(rt::ui::Visual* v) { return v->window()->className() + QLatin1Char('.') + v->objectName(); }
 
 // What lies under a point: the widget and its parents up to the window.
 QString under(QWidget* widget, QPoint at)
@@ -155,36 +107,6 @@ private:
 
     testsupport::UiDriver driver_;
 };
-
-// A pop-up menu (or another pop-up) still on screen.
-QString popupLeft()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() == Qt::Popup)
-            return QString::fromUtf8(w->metaObject()->className());
-    return {};
-}
-
-// The centre of a cell of the detail band in the grid's viewport, or a null
-// point when it is not in view.
-QPoint cellPoint(u_dw* dw, long row, const rt::ui::DwItem& item)
-{
-    const QPoint at = dw->viewportPoint(row, item.rect.center());
-    return dw->view()->viewport()->rect().contains(at) ? at : QPoint();
-}
-
-// The shown columns of the detail band, left to right.
-QList<const rt::ui::DwItem*> shownColumns(u_dw* dw, long row)
-{
-    dw->painter()->sync();
-    QList<const rt::ui::DwItem*> out;
-    for (const rt::ui::DwItem& it : dw->painter()->items())
-        if (it.band == rt::ui::BandKind::Detail && it.kind == rt::dw::ObjectKind::Column && !it.outside
-            && it.rect.width() > 4 && dw->painter()->isVisible(it, row) && !cellPoint(dw, row, it).isNull())
-            out << &it;
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->rect.x() < b->rect.x(); });
-    return out;
-}
 
 // What a control the focus lands on shows, as a key could change it: a
 // button's check and its clicks, an edit's or a list's text and item.
@@ -261,16 +183,7 @@ protected:
     void setUpFixture() override
     {
         SaleRoundTest::setUpFixture();
-        // A row for the lists that show stored rows when they open: a city
-        // (the code grids), a fare policy granted to C001 (the policy pages).
-        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
-                            "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
-        exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (1, 'PEK-SHA', "
-                            "'MU', '2026-12-01 00:00:00', '2027-03-31 00:00:00')"));
-        exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C001')"));
-        ASSERT_COMMITS(tr());
-        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-        ASSERT_TRUE(testsupport::makeActive(main->widget()));
+        ASSERT_NO_FATAL_FAILURE(addListRowsAndOpenMain());
     }
 
     // Runs `act` on every catalogue sheet, opened from the main window and
@@ -348,7 +261,7 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
             if (!dw->widget()->isVisible())
                 continue;
             QWidget* viewport = dw->view()->viewport();
-            const auto columns = shownColumns(dw, 1);
+            const auto columns = columnsShown(dw, 1);
             const QPoint at = dw->rowCount() > 0 && !columns.isEmpty()
                                   ? cellPoint(dw, 1, *columns.first())
                                   : QPoint(viewport->width() / 2, viewport->height() - 4);
@@ -443,7 +356,7 @@ TEST_F(SheetActs, ADoubleClickOnAnyCellOfARowTakesItsSelectionOverOnce)
             if (!dw->widget()->isVisible() || !dw->of_is_rowselectsvr() || dw->rowCount() < 1)
                 continue;
             QWidget* viewport = dw->view()->viewport();
-            for (const rt::ui::DwItem* column : shownColumns(dw, 1)) {
+            for (const rt::ui::DwItem* column : columnsShown(dw, 1)) {
                 const QPoint at = cellPoint(dw, 1, *column);
                 const QString where = nameOf(dw) + QLatin1Char('.') + column->name;
                 const QString value = dw->getItemString(1, column->name);
@@ -481,7 +394,7 @@ TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
             if (!dw->widget()->isVisible() || dw->rowCount() < 1)
                 continue;
             QWidget* viewport = dw->view()->viewport();
-            for (const rt::ui::DwItem* column : shownColumns(dw, 1)) {
+            for (const rt::ui::DwItem* column : columnsShown(dw, 1)) {
                 if (column->editStyle != QLatin1String("edit"))
                     continue;
                 const QPoint at = cellPoint(dw, 1, *column);

@@ -6,6 +6,7 @@
 // without a holder, and SaveAs and the inspector off.
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
+#include "support/gridui.h"
 #include "support/layoutcheck.h"
 
 #include "framework-ext/w_browseget.h"
@@ -147,6 +148,44 @@ TEST_F(EmployeeSheet, ALookUpFindsAStoredEmployeeOrStartsANewOneWithItsDefaults)
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
     }
     answerWith({2});  // the new employee is not kept
+}
+
+// Before an employee is looked up the form holds no record: it shows no
+// value (none of a new employee's defaults), and its boxes are drawn as
+// boxes that take no input, so a click there and keys change nothing of it.
+// The employee looked up, a box that takes typing is drawn so and takes
+// what is typed there.
+TEST_F(EmployeeSheet, BeforeAnEmployeeIsLookedUpTheFormShowsNoValueAndTakesNoInput)
+{
+    auto* w = open();
+    ASSERT_TRUE(w);
+    testsupport::showActive(w->widget());
+    const QColor takesNone = QApplication::palette().color(QPalette::Window);
+    const QColor takes = w->dw_1->painter()->background();
+    ASSERT_NE(takesNone, takes);
+    ASSERT_EQ(w->dw_1->rowCount(), 1);
+    EXPECT_EQ(testsupport::shownValues(w->dw_1, 1), QStringList());
+    for (const char* box : {"emp_name", "cert_no", "login_num", "pwd"})
+        EXPECT_EQ(testsupport::boxFace(w->dw_1, QString::fromLatin1(box)), takesNone) << box;
+    testsupport::screenshot(w, QStringLiteral("w_wh_ygb-no-employee.png"));
+
+    testsupport::clickFaceObject(w->dw_1, QStringLiteral("emp_name"));
+    testsupport::keyClicks(QStringLiteral("12"));
+    settle();
+    EXPECT_EQ(w->dw_1->modifiedCount(), 0);
+    EXPECT_EQ(testsupport::shownValues(w->dw_1, 1), QStringList());
+
+    testsupport::clickInto(w->sle_emp_no->widget());
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClick(Qt::Key_Delete);
+    lookUp(w, QStringLiteral("E02"));
+    ASSERT_EQ(w->dw_1->getItemString(1, QStringLiteral("emp_name")), QStringLiteral("李四"));
+    EXPECT_EQ(testsupport::boxFace(w->dw_1, QStringLiteral("emp_name")), takes);
+    testsupport::clickFaceObject(w->dw_1, QStringLiteral("emp_name"));
+    testsupport::keyClick(Qt::Key_A, Qt::ControlModifier);
+    testsupport::keyClicks(QStringLiteral("王五"));
+    testsupport::keyClick(Qt::Key_Tab);
+    EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("emp_name")), QStringLiteral("王五"));
 }
 
 TEST_F(EmployeeSheet, NewAndClosingSaveAfterTheQuestionAndKeepTheFormWhenTheSaveFails)

@@ -15,7 +15,10 @@
 // faceObjectPoint gives where the middle of an object of a one-row form
 // (a column or a button) lies in its viewport, the form scrolled so that it
 // is in view (its window shown active first); clickFaceObject left-clicks
-// there.
+// there. boxFace is the colour drawn inside a column's box of a one-row
+// form, in from its top right corner (where no value's text reaches; a
+// plain edit's: a drop-down's arrow stands there), as on screen; shownValues what each column of a row shows, "name=text" for the
+// ones that show anything.
 #pragma once
 
 #include "fieldkeys.h"
@@ -133,6 +136,27 @@ inline void clickFaceObject(u_dw* face, const QString& name)
     const QPoint at = faceObjectPoint(face, name);
     mouseClick(face->view()->viewport(), at);
     QApplication::processEvents();
+}
+
+inline QColor boxFace(u_dw* face, const QString& name)
+{
+    faceObjectPoint(face, name);
+    const rt::ui::DwItem* item = face->painter()->item(name);
+    if (!item)
+        return {};
+    const QPoint at = face->viewportPoint(1, item->rect.topRight() + QPoint(-2, 2));
+    return face->view()->viewport()->grab().toImage().pixelColor(at);
+}
+
+inline QStringList shownValues(u_dw* dw, long row)
+{
+    dw->painter()->sync();
+    QStringList shown;
+    for (const rt::ui::DwItem& item : dw->painter()->items())
+        if (item.kind == rt::dw::ObjectKind::Column && !item.neverShown())
+            if (const QString text = dw->painter()->displayText(item, row); !text.isEmpty())
+                shown << item.name + QLatin1Char('=') + text;
+    return shown;
 }
 
 }  // namespace testsupport

@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        leaveUnsaved();
         if (rt::isValid(main))
             rt::ui::close(main);
         rt::ui::setIdle(0, {});

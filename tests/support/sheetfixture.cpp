@@ -30,6 +30,8 @@ void SheetTest::setUpFixture()
         if (!answers_.empty()) {
             shown.answer = answers_.front();
             answers_.pop_front();
+        } else if (leaving_ && box.is_text == QStringLiteral("数据已经修改！！\r\n\r\n是否保存?")) {
+            shown.answer = 2;  // what the test left unsaved goes with it
         }
         box.ii_buttonclicked = shown.answer;
         messages_.push_back(shown);
@@ -41,6 +43,7 @@ void SheetTest::setUpFixture()
 
 void SheetTest::TearDown()
 {
+    leaveUnsaved();
     if (frame_) {
         for (rt::ui::Window* sheet : frame_->sheets()) {
             QPointer<rt::ui::Window> guard(sheet);

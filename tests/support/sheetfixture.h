@@ -13,9 +13,11 @@
 // - ui, the driver of modal windows and pop-up menus (support/uidriver.h).
 // openSheet opens a sheet of a class in the frame with the transaction as
 // its parameter: its open event finds it in rt::message()->powerObjectParm().
-// After each test the frame closes with its sheets (a sheet whose closequery
-// refuses fails the test and is destroyed), the manager goes, and the message
-// box and application folder are put back.
+// After each test the frame closes with its sheets, what they hold unsaved
+// dropped (the save question answered 否 unless the test queued an answer;
+// a fixture that closes windows of its own first calls leaveUnsaved()): a
+// sheet whose closequery refuses fails the test and is destroyed; the
+// manager goes, and the message box and application folder are put back.
 //
 //     class StockInput : public testsupport::SheetTest {};
 //     TEST_F(StockInput, SavesTheBatch) {
@@ -32,11 +34,13 @@
 #include "framework-ext/n_tr.h"
 #include "framework-ext/w_mdi_main.h"
 #include "runtime/enums.h"
+#include "runtime/ui/windows.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -95,6 +99,18 @@ protected:
     void answerWith(std::initializer_list<qint16> buttons) { answers_.insert(answers_.end(), buttons); }
     // Drops the answers no box has taken.
     void dropAnswers() { answers_.clear(); }
+    // From now on the save question without a queued answer is answered 否
+    // (the test is over: what it left unsaved goes).
+    void leaveUnsaved() { leaving_ = true; }
+    // Closes a window, what it holds unsaved dropped (the save question, if
+    // it comes, answered 否); rt::ui::close's answer.
+    int closeUnsaved(rt::ui::Window* window)
+    {
+        const bool leaving = std::exchange(leaving_, true);
+        const int closed = rt::ui::close(window);
+        leaving_ = leaving;
+        return closed;
+    }
 
     UiDriver ui;
 
@@ -104,6 +120,7 @@ private:
     QPointer<w_mdi_main> frame_;
     std::vector<ShownMessage> messages_;
     std::deque<qint16> answers_;
+    bool leaving_ = false;
 };
 
 }  // namespace testsupport

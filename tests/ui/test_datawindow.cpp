@@ -977,6 +977,50 @@ TEST(DwPainterLayout, GroupBandsInTheBody)
     EXPECT_EQ(p.lineAt(p.rowTop(2) + 1).row, 2);
 }
 
+// On screen a box that takes no input now is drawn as one that takes none:
+// filled with the window's face where a box that takes typing shows the
+// DataWindow's background; a column without a box keeps the background.
+// Print and preview (no input state) draw the data alone.
+TEST(DwPainterInput, ABoxThatTakesNoInputNowIsDrawnAsOneThatTakesNone)
+{
+    rt::dw::registerObjectSource(QStringLiteral("d_ui_inputlook"), QStringLiteral(R"yaml(
+name: d_ui_inputlook
+presentation: freeform
+datawindow: { color: 16777215, detail: { height: 120 } }
+columns:
+  - { name: typed, type: char(10), tabsequence: 10, x: 10, y: 10, width: 300, height: 60, border: 5 }
+  - { name: shut, type: char(10), tabsequence: 20, protect: "1", x: 330, y: 10, width: 300, height: 60, border: 5 }
+  - { name: shown, type: char(10), tabsequence: 0, x: 650, y: 10, width: 300, height: 60, border: 5 }
+  - { name: flat, type: char(10), tabsequence: 0, x: 970, y: 10, width: 300, height: 60, border: 0 }
+)yaml"));
+    rt::dw::DataStore ds;
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("d_ui_inputlook")), 1);
+    ASSERT_EQ(ds.insertRow(0), 1);
+    DwPainter p(&ds);
+    p.sync();
+    const QColor white(Qt::white), face = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(face, white);
+    // What each column's box shows in from its top right corner.
+    const auto faces = [&](bool screen, bool enabled) {
+        QImage image(p.contentWidth() + 10, p.bandHeight(BandKind::Detail), QImage::Format_RGB32);
+        image.fill(white);
+        QPainter painter(&image);
+        DwPaintOptions options;
+        options.inputState = screen;
+        options.enabled = enabled;
+        p.paintBand(painter, BandKind::Detail, 0, 1, QPoint(0, 0), options);
+        QStringList shown;
+        for (const char* column : {"typed", "shut", "shown", "flat"})
+            shown << (image.pixelColor(p.item(QString::fromLatin1(column))->rect.topRight() + QPoint(-2, 2)) == face
+                          ? QStringLiteral("none")
+                          : QStringLiteral("typed"));
+        return shown.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(faces(true, true), QStringLiteral("typed none none typed"));
+    EXPECT_EQ(faces(true, false), QStringLiteral("none none none typed"));
+    EXPECT_EQ(faces(false, false), QStringLiteral("typed typed typed typed"));
+}
+
 // Chinese captions in the boxes laid out for the classic system font (the
 // navigation bar's group buttons: 宋体 9 points in 50 units with a raised
 // border) stand wholly inside their box, and the border lies around it.
