@@ -124,7 +124,7 @@ TEST_F(RefundSheet, Picture)
     exec(QStringLiteral("UPDATE tick_seg SET flight = 'CA1501', class = 'Y', status = 'OK', seg_face_fare = 615"));
     ASSERT_COMMITS(tr());
     auto* w = openRefund();
-    workspace(w, 3400, 2300);
+    workspace(w, 5550, 2300);
     w->st_horz->setY(1340);
     w->st_horz_qarn_mouseup(0, 0, 0);
     lookUp(w, QStringLiteral("1000000001"));
