@@ -5,6 +5,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/editmask_p.h"
 #include "runtime/ui/edits_p.h"
+#include "runtime/ui/listpopup_p.h"
 #include "runtime/ui/sharedstyle_p.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QToolButton>
@@ -133,7 +135,7 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
     setAttribute(Qt::WA_NoMousePropagation);
 
     if (style_ == QLatin1String("ddlb")) {
-        combo_ = new QComboBox(this);
+        combo_ = new internal::ListComboBox(this);
         // The cell's border is the painter's; inside it the list keeps
         // its room for the entries (a code list's cell is laid out as wide
         // as its entries and a narrow arrow).
@@ -438,7 +440,7 @@ void DwEditor::showDropdown(const QMouseEvent* byPress)
     if (!child)
         return;
     if (!popup_) {
-        popup_ = new QFrame(this, Qt::Popup);
+        popup_ = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
         popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
         auto* l = new QVBoxLayout(popup_);
         l->setContentsMargins(1, 1, 1, 1);
@@ -460,14 +462,25 @@ void DwEditor::showDropdown(const QMouseEvent* byPress)
             break;
         }
     popupView_->setHoverRow(hover > 0 ? hover : (child->rowCount() > 0 ? 1 : 0));
+    // As wide as the list's columns (and its scroll bar down, when its rows
+    // pass its lines), at least the cell, up to the screen's available width;
+    // only a list wider than the screen scrolls across. Kept on the screen.
     const int rowH = childPainter_->bandHeight(BandKind::Detail);
     const int lines = item_.dddwLines > 0 ? item_.dddwLines : 8;
     const long shown = std::min<long>(std::max<long>(child->rowCount(), 1), lines);
-    const int h = childPainter_->bandHeight(BandKind::Header) + int(shown) * rowH + 4
-                  + (childPainter_->contentWidth() > width() ? popupView_->horizontalScrollBar()->sizeHint().height() : 0);
-    const int w = std::max({width(), item_.dddwWidth, std::min(childPainter_->contentWidth() + 20, 600)});
+    const int frame = 4;  // the box and the margins inside it, both sides
+    const int down = child->rowCount() > lines ? popupView_->verticalScrollBar()->sizeHint().width() : 0;
+    const QRect screen = this->screen()->availableGeometry();
+    const int columns = childPainter_->contentWidth();
+    const int w = std::min(std::max({width(), item_.dddwWidth, columns + down + frame}), screen.width());
+    const int across = columns > w - down - frame ? popupView_->horizontalScrollBar()->sizeHint().height() : 0;
+    const int h = childPainter_->bandHeight(BandKind::Header) + int(shown) * rowH + frame + across;
+    popupView_->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    popupView_->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    at.setX(std::clamp(at.x(), screen.left(), screen.left() + screen.width() - w));
     popup_->resize(w, h);
-    popup_->move(mapToGlobal(QPoint(0, height())));
+    popup_->move(at);
     popup_->show();
     popupView_->ensureRowVisible(popupView_->hoverRow());
     popupView_->setFocus(Qt::PopupFocusReason);

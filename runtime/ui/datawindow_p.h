@@ -169,7 +169,9 @@ public:
     bool isDropped() const;
     // Opens the list; `byPress`, the press on the cell that opens it: the
     // second press of a double-click there closes the list again and is
-    // eaten, so the double-click that follows is the grid's.
+    // eaten, so the double-click that follows is the grid's. A drop-down
+    // DataWindow's list opens as wide as its columns, up to the screen's
+    // available width, on the screen.
     void showDropdown(const QMouseEvent* byPress = nullptr);
     void hideDropdown();
 

@@ -5,14 +5,19 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/edits_p.h"
+#include "runtime/ui/listpopup_p.h"
 
+#include <QAbstractItemView>
 #include <QBitmap>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
 #include <QValidator>
 
 namespace rt::ui {
@@ -81,11 +86,31 @@ QIcon iconOf(const QList<QString>& pictures, int index)
 
 }  // namespace
 
+void internal::ListComboBox::showPopup()
+{
+    QAbstractItemView* list = view();
+    const int down = count() > maxVisibleItems() ? list->verticalScrollBar()->sizeHint().width() : 0;
+    const int entries = list->sizeHintForColumn(0) + 2 * list->frameWidth() + down;
+    // What the pop-up's box around the list takes across.
+    int box = 0;
+    if (QWidget* frame = list->parentWidget(); frame && frame != this) {
+        box = frame->contentsMargins().left() + frame->contentsMargins().right();
+        if (frame->layout())
+            box += frame->layout()->contentsMargins().left() + frame->layout()->contentsMargins().right();
+    }
+    list->setMinimumWidth(std::min(entries, screen()->availableGeometry().width() - box));
+    // The pop-up draws its own box: no window frame around it (a platform
+    // that draws one would put the list's edge past the screen's).
+    if (QWidget* popup = list->window(); popup != window() && !popup->windowFlags().testFlag(Qt::FramelessWindowHint))
+        popup->setWindowFlag(Qt::FramelessWindowHint);
+    QComboBox::showPopup();
+}
+
 // DropDownListBox ------------------------------------------------------------------
 
 DropDownListBox::DropDownListBox(QObject* parent) : Control(parent)
 {
-    auto* c = new QComboBox;
+    auto* c = new internal::ListComboBox;
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
     setPeer(c, Qt::StrongFocus);

@@ -176,8 +176,7 @@ TEST_F(CardPage, TheCardFormShowsTheCardOfTheListWithItsTelephones)
     EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
     ASSERT_EQ(tab->dw_4->rowCount(), 2);
     EXPECT_EQ(tab->dw_4->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("139"));
-    tab->selectTab(2);
-    testsupport::settle();
+    showCards(4400, 2200);
     testsupport::screenshot(w, QStringLiteral("w_wh_co-cards.png"));
     EXPECT_DB_OK(*tab->dw_3, tab->dw_3->of_update(true, true, true, false));
     EXPECT_TRUE(messages().empty());

@@ -321,6 +321,11 @@ TEST_F(CustomerViewer, ShowsOneCompanyAndItsPhonesInNumberOrder)
         EXPECT_EQ(phones(v), QStringLiteral("1:65000001 2:65000002 3:65000003"));
         EXPECT_EQ(testsupport::layoutFaults(v).join(QStringLiteral("; ")).toStdString(), "");
         EXPECT_EQ(v->tab_1->dw_1->width(), v->tab_1->tabpage_1->width());
+        // The company's every field shows, none reached by scrolling.
+        QStringList unseen;
+        for (const rt::ui::UnseenField& field : rt::ui::unseenFields(v))
+            unseen << field.name;
+        EXPECT_EQ(unseen.join(QLatin1Char(' ')).toStdString(), "");
         v->tab_1->selectTab(2);
         testsupport::settle();
         EXPECT_EQ(testsupport::layoutFaults(v).join(QStringLiteral("; ")).toStdString(), "");

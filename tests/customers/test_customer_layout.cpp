@@ -141,7 +141,7 @@ TEST_F(CustomerLayout, ACompanyWithItsListsAsTheClerkSeesIt)
     ASSERT_COMMITS(tr());
 
     ASSERT_TRUE(openTab());
-    w->setSize(3200, 2200);
+    w->setSize(4000, 2200);
     lookUp(QStringLiteral("C001"));
     EXPECT_EQ(tab->dw_2->rowCount(), 3);
     EXPECT_EQ(tab->dw_5->rowCount(), 2);

@@ -2,7 +2,8 @@
 // list, the record and telephones of the list's current row following it
 // (moved with real keys), the empty form for a row that is gone or for no
 // current row, nothing editable and nothing written, the pages filling the
-// tab at every size, and the main menu's items.
+// tab at every size, the record whole at the size the sheet opens, and the
+// main menu's items.
 #include "customertab_fixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
@@ -353,6 +354,26 @@ TEST_F(CustomerQueries, ThePagesFillTheTabAtEverySize)
     testsupport::keyClick(Qt::Key_Down);
     settle();
     testsupport::screenshot(companies, QStringLiteral("w_ask_co.png"));
+}
+
+// The record page shows the record of the list's row whole at the size the
+// sheet opens, none of its fields reached by scrolling.
+TEST_F(CustomerQueries, TheRecordPageShowsItsRecordWholeAtTheSizeTheSheetOpens)
+{
+    addQueryData();
+    const auto expectWhole = [](auto* w) {
+        ASSERT_TRUE(w);
+        SCOPED_TRACE(w->text().toStdString());
+        showPage(w->tab_1, 2);
+        ASSERT_EQ(w->tab_1->dw_2->rowCount(), 1);
+        QStringList unseen;
+        for (const rt::ui::UnseenField& field : rt::ui::unseenFields(w))
+            unseen << field.name;
+        EXPECT_EQ(unseen.join(QLatin1Char(' ')).toStdString(), "");
+        EXPECT_EQ(rt::ui::close(w), 1);
+    };
+    expectWhole(openQuery<w_ask_co>());
+    expectWhole(openQuery<w_ask_cust_contacter>());
 }
 
 // The main menu opens each query once: a second choice brings the open

@@ -275,7 +275,7 @@ TEST_F(CollectionSheet, FacesAndPictures)
         SCOPED_TRACE(c.picture);
         w_tkt_sk* w = c.reward ? openCollect<w_cust_back>() : openCollect<w_tkt_sk>();
         ASSERT_TRUE(w && w->dw_3);
-        collectWorkspace(w, 2597, 2100);
+        collectWorkspace(w, 3950, 2400);
         lookUp(w, QStringLiteral("10000021"));
         ASSERT_EQ(w->dw_2->rowCount(), 1);
         const int band = w->dw_1->describe(QStringLiteral("datawindow.detail.height")).toInt();

@@ -126,7 +126,7 @@ TEST_F(RefundSheet, Picture)
     auto* w = openRefund();
     // As large as the sheet opens in an office's main window: every field of
     // its forms whole.
-    workspace(w, 5500, 2300);
+    workspace(w, 5550, 2300);
     w->st_horz->setY(1340);
     w->st_horz_qarn_mouseup(0, 0, 0);
     lookUp(w, QStringLiteral("1000000001"));

@@ -165,7 +165,9 @@ TEST_F(WasteSave, LoadedSheetLaysOutCleanly)
     testsupport::settle();
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
     EXPECT_EQ(w->dw_1->x() + w->dw_1->width() + 15, w->cb_save->x());
-    // The picture shows the whole void row: the splitter dragged up.
+    // The picture shows the whole face and void row: the sheet as wide as
+    // they are, the splitter dragged up.
+    w->setSize(5400, w->height());
     w->st_horz->setY(1000);
     w->st_horz_qarn_mouseup(0, 0, 0);
     testsupport::settle();

@@ -10,14 +10,14 @@
 // - a text up to kLongestCode characters is a code or a number a clerk
 //   compares character by character (a ticket number, a company's number,
 //   a tax as "CNY50.00YQ"): each character as wide as the widest digit;
-// - a longer text holds words (a name, a route, a remark): in a list (a
-//   grid, a tabular layout, a drop-down's list), where rows are compared
-//   and picked, its first kLongestName characters, each a Chinese
-//   character, so that two airlines, departments or companies differing
-//   late in their names never look alike there (in the widest capital
-//   where the column's edit keeps upper case: a name as a ticket bears it,
-//   a route); in a form, its first
-//   kLongestCode characters as a code's; a text a multi-line field wraps
+// - a longer text holds words (a name, a route, a remark): its first
+//   kLongestName characters, each a Chinese character (the whole value
+//   where the column holds fewer), in a list (a grid, a tabular layout, a
+//   drop-down's list), where rows are compared and picked, and in a form,
+//   where a clerk reads and types them alike, so that two airlines,
+//   departments or companies differing late in their names never look
+//   alike (in the widest capital where the column's edit keeps upper case:
+//   a name as a ticket bears it, a route); a text a multi-line field wraps
 //   is read whole there;
 // - a number: through the column's display format, an amount the largest
 //   its table column holds (its precision and places, negative: a refund),
@@ -130,7 +130,7 @@ protected:
 
     // The widest value a column of the store holds (see above); null when
     // the sweep does not judge it (a number computed, of no table).
-    rt::Value widestData(const rt::dw::DataStore& ds, int col, bool words)
+    rt::Value widestData(const rt::dw::DataStore& ds, int col)
     {
         const rt::dw::Column* c = ds.column(col);
         const QString updateTable = ds.definition()->dw.value(QStringLiteral("table.updatetable")).trimmed();
@@ -143,7 +143,7 @@ protected:
             const int n = ds.textWidth(col);
             if (n <= 0)
                 return rt::Value();
-            if (n > kLongestCode && words) {
+            if (n > kLongestCode) {
                 // Words a clerk types in capitals (a passenger's name as
                 // the ticket bears it, a route) in the widest capital.
                 const bool capitals = ds.describe(c->name + QStringLiteral(".edit.case"))
@@ -181,22 +181,13 @@ protected:
         }
     }
 
-    // A list: a grid or a tabular layout (a drop-down's list is one).
-    static bool listed(const rt::dw::DataStore& ds)
-    {
-        const QString presentation = ds.definition()->presentation();
-        return presentation.compare(QLatin1String("grid"), Qt::CaseInsensitive) == 0
-               || presentation.compare(QLatin1String("tabular"), Qt::CaseInsensitive) == 0;
-    }
-
-    // One row of the store holding each column's widest value: row 1;
-    // `words` when its longer texts are read as words.
-    void fillWidest(rt::dw::DataStore& ds, bool words)
+    // One row of the store holding each column's widest value: row 1.
+    void fillWidest(rt::dw::DataStore& ds)
     {
         ds.reset();
         ds.insertRow(0);
         for (int col = 1; col <= ds.columnCount(); ++col)
-            if (const rt::Value v = widestData(ds, col, words); !v.isNull())
+            if (const rt::Value v = widestData(ds, col); !v.isNull())
                 ds.setItem(1, col, v);
     }
 
@@ -219,7 +210,7 @@ protected:
                 return shown;
             }
             if (it.editStyle == QLatin1String("dddw"))
-                return listShown(it, listed(*ds));
+                return listShown(it);
             if (ds->getItem(1, it.column).isNull())
                 return {};
             shown << p.displayText(it, 1);
@@ -252,14 +243,13 @@ protected:
     }
 
     // What a drop-down DataWindow column shows at its widest: its list's
-    // display column, at that column's widest where it shows (`words` in a
-    // list).
-    QStringList listShown(const DwItem& it, bool words)
+    // display column, at that column's widest where it shows.
+    QStringList listShown(const DwItem& it)
     {
         rt::dw::DataStore list;
         if (it.dddwName.isEmpty() || list.setDataObject(it.dddwName) != 1)
             return {};
-        fillWidest(list, words);
+        fillWidest(list);
         DwPainter p(&list);
         p.sync();
         const DwItem* display = p.item(it.dddwDisplay);
@@ -278,7 +268,7 @@ protected:
             faults << object + QStringLiteral(" does not load");
             return;
         }
-        fillWidest(ds, listed(ds));
+        fillWidest(ds);
         DwPainter p(&ds);
         p.sync();
         ++layouts_;

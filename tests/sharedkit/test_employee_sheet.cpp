@@ -483,7 +483,7 @@ TEST_F(EmployeeSheet, Screenshot)
         "emp_comment = '票务组' WHERE emp_no = 'E02'"));
     ASSERT_COMMITS(tr());
     lookUp(w, QStringLiteral("E02"));
-    w->setSize(2450, 1680);
+    w->setSize(3150, 1800);
     settle();
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
     testsupport::screenshot(w, QStringLiteral("w_wh_ygb.png"));

@@ -20,6 +20,7 @@
 #include "support/shown.h"
 #include "support/tempfolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBarSeries>
 #include <QChart>
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -570,6 +574,51 @@ TEST_F(ControlsTest, DropDownListBoxNumbersItemsFromOneAndFindsByPrefix)
     EXPECT_EQ(sorted->addItem("a"), 2);  // letter case included: "C" first, as the grids sort
     EXPECT_EQ(sorted->itemText(1), "C");
     EXPECT_EQ(sorted->itemText(3), "b");
+}
+
+// A drop-down list opens its list as wide as its widest entry, one that
+// takes typing too, up to the screen's available width, and on the screen.
+TEST_F(ControlsTest, ADropDownListOpensAsWideAsItsWidestEntryUpToTheScreen)
+{
+    openWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        bool allowEdit;
+        int characters;  // of the long entry
+    } cases[] = {
+        {"a list that takes typing", true, 40},
+        {"a list without typing", false, 40},
+        {"an entry past the screen", true, 200},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* ddlb = w->createControl<DropDownListBox>(QStringLiteral("ddlb_%1").arg(++n));
+        ddlb->setAllowEdit(c.allowEdit);
+        ddlb->setSorted(false);
+        ddlb->move(100, 100 + 120 * n);
+        ddlb->setSize(400, 400);
+        const QString entry(c.characters, QChar(0x56FD));  // 国
+        ddlb->addItem(QStringLiteral("CA 国航"));
+        ddlb->addItem(entry);
+        ddlb->setFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == ddlb->comboBox() || ddlb->comboBox()->isAncestorOf(focus)));
+        testsupport::keyClick(focus, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = ddlb->comboBox()->view();
+        ASSERT_TRUE(list->isVisible());
+        const QRect popup = list->window()->geometry();
+        const int needed = QFontMetrics(list->font()).horizontalAdvance(entry);
+        if (needed < screen.width() / 2)
+            EXPECT_GE(list->viewport()->width(), needed);
+        else
+            EXPECT_GE(popup.width(), screen.width() - 4);
+        EXPECT_TRUE(screen.contains(popup)) << popup.x() << "," << popup.y() << " " << popup.width() << "x"
+                                            << popup.height() << " on " << screen.width() << "x" << screen.height();
+        ddlb->comboBox()->hidePopup();
+    }
 }
 
 TEST_F(ControlsTest, DropDownListBoxChoiceByKeysRaisesSelectionchangedAndModified)

@@ -7,6 +7,7 @@
 // laid out again on a Modify but not on a retrieve.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/units.h"
 #include "support/dbfixture.h"
 #include "support/fieldkeys.h"
 #include "support/mouse.h"
@@ -25,9 +26,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -374,6 +377,61 @@ TEST(DataWindowEdit, DropDownDataWindowPick)
     const DwItem* item = g.dw->painter()->item(QStringLiteral("dept_code"));
     EXPECT_EQ(g.dw->painter()->displayText(*item, 2), QStringLiteral("票务部"));
     EXPECT_EQ(events, (QStringList{QStringLiteral("dropdown"), QStringLiteral("D03")}));
+}
+
+// A drop-down DataWindow's list opens as wide as its columns, past 600
+// pixels too, up to the screen's available width, and on the screen, opened
+// near its right edge as well: only a list wider than the screen scrolls
+// across.
+TEST(DataWindowEdit, ADropDownListOpensAsWideAsItsColumnsUpToTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        int pixels;        // the list's columns
+        bool atRightEdge;  // the grid's window near the screen's right edge
+    } cases[] = {
+        {"past 600 pixels", 680, false},
+        {"past 600 pixels, opened near the screen's right edge", 680, true},
+        {"past the screen", screen.width() + 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmpGrid g;
+        rt::dw::DataStore* child = g.dw->getChild(QStringLiteral("dept_code"));
+        ASSERT_NE(child, nullptr);
+        // The name column takes what the code column leaves of the width.
+        ASSERT_EQ(child->modify(QStringLiteral("dept_name.width=%1")
+                                    .arg(rt::pixelsToUnitsX(c.pixels)
+                                         - child->describe(QStringLiteral("dept_code.width")).toInt())),
+                  QString());
+        DwPainter list(child);
+        list.sync();
+        ASSERT_GE(list.contentWidth(), c.pixels - 2);
+        QWidget* window = g.dw->widget()->window();
+        if (c.atRightEdge) {
+            window->move(screen.right() - window->width() / 2, screen.top() + 50);
+            QApplication::processEvents();
+        }
+        testsupport::mouseClick(g.viewport(), g.cell(2, "dept_code"));
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        auto* rows = popup->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(rows, nullptr);
+        QApplication::processEvents();
+        const bool whole = list.contentWidth() <= screen.width() - 4;
+        if (whole) {
+            EXPECT_GE(rows->viewport()->width(), list.contentWidth());
+            EXPECT_FALSE(rows->horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_EQ(popup->width(), screen.width());
+            EXPECT_TRUE(rows->horizontalScrollBar()->isVisible());
+        }
+        EXPECT_TRUE(screen.contains(popup->frameGeometry()))
+            << popup->frameGeometry().x() << "," << popup->frameGeometry().y() << " " << popup->width() << "x"
+            << popup->height() << " on " << screen.width() << "x" << screen.height();
+        popup->hide();
+    }
 }
 
 namespace {
